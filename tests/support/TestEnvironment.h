@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder under the process's scratch folder, removed with everything in it.
+class ScopedTempDir {
+public:
+    ScopedTempDir();
+    ~ScopedTempDir();
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // The path with a trailing "/", as the program's temporary-folder functions return it.
+    std::string PathWithSlash() const { return path_.string() + "/"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets (or unsets, with std::nullopt) an environment variable and restores it on destruction.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
+};
+
+// The per-process scratch folder that TestMain points TMPDIR, XDG_CONFIG_HOME and
+// DRAVIK_REGISTRY into, so that no test touches the user's own files.
+const std::filesystem::path& ScratchRoot();
+
+} // namespace testing_support
