@@ -1,0 +1,33 @@
+#pragma once
+
+#include <mutex>
+
+namespace plx {
+
+// A critical section: a lock that its owning thread may enter again.
+class CCritSect {
+public:
+    CCritSect() = default;
+    CCritSect(const CCritSect&) = delete;
+    CCritSect& operator=(const CCritSect&) = delete;
+
+    void Enter() { mutex_.lock(); }
+    void Leave() { mutex_.unlock(); }
+
+private:
+    std::recursive_mutex mutex_;
+};
+
+// Holds a critical section for the life of a block, on every way out of it.
+class CCritSectLock {
+public:
+    explicit CCritSectLock(CCritSect* section) : section_(section) { section_->Enter(); }
+    ~CCritSectLock() { section_->Leave(); }
+    CCritSectLock(const CCritSectLock&) = delete;
+    CCritSectLock& operator=(const CCritSectLock&) = delete;
+
+private:
+    CCritSect* section_;
+};
+
+} // namespace plx
