@@ -1,0 +1,10 @@
+#include "platform/sync/FdWaitable.h"
+
+namespace platform {
+
+Waitable::Acquire FdWaitable::TryAcquire(short revents) {
+    readyEvents_ = revents;
+    return Acquire::Acquired;
+}
+
+} // namespace platform
