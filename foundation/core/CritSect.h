@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mutex>
+#include "platform/sync/CriticalSection.h"
 
 namespace plx {
 
@@ -15,7 +15,7 @@ public:
     void Leave() { mutex_.unlock(); }
 
 private:
-    std::recursive_mutex mutex_;
+    platform::CriticalSection mutex_;
 };
 
 // Holds a critical section for the life of a block, on every way out of it.

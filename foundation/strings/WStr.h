@@ -41,8 +41,8 @@ public:
 private:
     int Capacity() const { return buffer_.Size() >= 3 ? buffer_.Size() / 2 - 1 : 0; }
     void MakeEmpty();
-    void SetFromAnsi(const char* text, int bytes);
-    void SetFromUtf8(const char* text, int bytes);
+    using MultiByteConverter = int (*)(char16_t* out, const char* text, int outSize);
+    void SetFromMultiByte(const char* text, int bytes, MultiByteConverter convert);
 
     CHeapBuffer<char16_t> buffer_;
     int32_t length_ = 0;
