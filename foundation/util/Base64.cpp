@@ -1,6 +1,7 @@
 #include "foundation/util/Base64.h"
 
 #include <climits>
+#include <cstring>
 #include <utility>
 
 namespace plx {
@@ -71,6 +72,11 @@ const char* Base64Encode(const void* bytes, int count, CAStr& out) {
 
 const char* Base64Decode(const char* text, CAStr& out) {
     CAStr decoded;
+    // One allocation for the largest result, instead of one per group of the exact growth.
+    const std::size_t textLength = text == nullptr ? 0 : std::strlen(text);
+    if (textLength > 0 && textLength / 4 < (INT_MAX - 3) / 3) {
+        decoded.Reserve(static_cast<int>(textLength / 4 * 3 + 3), true);
+    }
     uint8_t sextets[4];
     uint8_t bytes[3];
     int collected = 0;
