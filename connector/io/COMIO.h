@@ -1,0 +1,56 @@
+#pragma once
+
+#include "connector/io/BaseIO.h"
+#include "connector/io/SerialPortOps.h"
+#include "connector/io/SerialSettings.h"
+#include "platform/files/UniqueFd.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class CTraceCall;
+
+// A serial port (holder type code 2). Open takes the port's name (COMn, \\.\COMn or a path) and
+// the serial settings string. The port is held exclusively; reads and writes follow the port's
+// total time-outs (they run until the whole count is through or the time is up); WaitForData waits
+// on the port and the cancel event in one poll and reports the line events seen meanwhile.
+// A port that went away (unplugged, hung up) reports 0x80070005 from every transfer and wait.
+class CCOMIO : public CBaseIO {
+public:
+    CCOMIO();
+    // Tests put a fake in place of the modem lines a pseudo-terminal lacks.
+    explicit CCOMIO(std::unique_ptr<CSerialPortOps> ops);
+    ~CCOMIO() override;
+
+    HRESULT Open(const char* device, int32_t timeoutMs, const char* extra) override;
+    HRESULT Close(int32_t timeoutMs) override;
+    HRESULT ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) override;
+    HRESULT WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutMs) override;
+    HRESULT WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& dataAvailable, uint32_t* states,
+                        int32_t* stateCount) override;
+    HRESULT TranslateState(uint32_t events, uint32_t* states, int32_t* stateCount) override;
+    HRESULT GetState(uint32_t* states, int32_t* stateCount) override;
+    HRESULT SetState(const uint32_t* states, int32_t count) override;
+    HRESULT ClearRXBuffer() override;
+
+    // The line settings computed by the last Open, including what the line could not carry out.
+    const SerialSettings& Settings() const { return settings_; }
+    // The time-outs in use, which follow the last ReadSync and WriteSync for the object's life.
+    int32_t ReadTimeoutInUse() const { return readTimeout_.load(); }
+    int32_t WriteTimeoutInUse() const { return writeTimeout_.load(); }
+
+private:
+    HRESULT OpenPort(const char* device, const CTraceCall& call);
+    HRESULT ConfigureLine(const char* settingsText, const CTraceCall& call);
+    HRESULT ReadQueued(uint8_t* buffer, int32_t& count, const CTraceCall& call);
+    HRESULT WaitForEvents(int32_t timeoutMs, platform::Event* cancel, uint32_t& events);
+
+    std::unique_ptr<CSerialPortOps> ops_;
+    platform::UniqueFd port_;
+    SerialSettings settings_;
+    // Read by the receive thread's ReadSync while the host's ReadSync may set it.
+    std::atomic<int32_t> readTimeout_{10000};
+    std::atomic<int32_t> writeTimeout_{10000};
+    const uint32_t eventMask_;
+};

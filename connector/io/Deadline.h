@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+// The end of a total time-out in milliseconds; a negative time-out has no end.
+class CDeadline {
+public:
+    explicit CDeadline(int32_t timeoutMs)
+        : infinite_(timeoutMs < 0),
+          end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+
+    // Milliseconds left, rounded up: -1 without an end, 0 once passed.
+    int RemainingMs() const {
+        if (infinite_) {
+            return -1;
+        }
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    }
+
+private:
+    bool infinite_;
+    std::chrono::steady_clock::time_point end_;
+};
