@@ -109,9 +109,10 @@ HRESULT CCOMIO::ConfigureLine(const char* settingsText, const CTraceCall& call) 
     settings_ = SerialSettings{};
     SetQueueSizes(settings_, kDefaultQueueSize, kDefaultQueueSize);
     char queues[160];
-    std::snprintf(queues, sizeof queues,
-                  "CCOMIO::Open -- queues kept by the driver, not set: input %u, output %u, XonLim %u, XoffLim %u",
-                  settings_.InputQueue, settings_.OutputQueue, settings_.XonLim, settings_.XoffLim);
+    std::snprintf(
+        queues, sizeof queues,
+        "CCOMIO::Open -- queues kept by the driver, not set: input %u, output %u, XonLim %u, XoffLim %u",
+        settings_.InputQueue, settings_.OutputQueue, settings_.XonLim, settings_.XoffLim);
     call.Detail(queues);
 
     const std::string normalized = NormalizeSerialSettings(settingsText != nullptr ? settingsText : "");
@@ -128,7 +129,8 @@ HRESULT CCOMIO::ConfigureLine(const char* settingsText, const CTraceCall& call) 
     }
     const std::string unsupported = UnsupportedSerialSettings(settings_);
     if (!unsupported.empty()) {
-        const std::string text = "CCOMIO::Open -- SetCommState() -- not available here, not applied: " + unsupported;
+        const std::string text =
+            "CCOMIO::Open -- SetCommState() -- not available here, not applied: " + unsupported;
         call.Error(text.c_str(), platform::HRESULT_FROM_WIN32(platform::ERROR_NOT_SUPPORTED));
     }
     return S_OK;
@@ -171,7 +173,8 @@ HRESULT CCOMIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
             hr = PortResult(read.error);
             call.Error("CCOMIO::ReadSync -- ReadFile()", hr);
         } else if (read.bytes == 0) {
-            call.Detail("CCOMIO::ReadSync -- WaitForSingleObject() --> WAIT_OBJECT_0: 0 bytes read!", kTimeout);
+            call.Detail("CCOMIO::ReadSync -- WaitForSingleObject() --> WAIT_OBJECT_0: 0 bytes read!",
+                        kTimeout);
             count = capacity;
             hr = ReadQueued(buffer, count, call);
         }

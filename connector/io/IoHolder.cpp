@@ -27,7 +27,8 @@ HRESULT CIoHolder::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeo
 
 HRESULT CIoHolder::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& dataAvailable,
                                uint32_t* states, int32_t* stateCount) {
-    return device_ ? device_->WaitForData(timeoutMs, cancel, dataAvailable, states, stateCount) : E_UNEXPECTED;
+    return device_ ? device_->WaitForData(timeoutMs, cancel, dataAvailable, states, stateCount)
+                   : E_UNEXPECTED;
 }
 
 HRESULT CIoHolder::GetState(uint32_t* states, int32_t* stateCount) {

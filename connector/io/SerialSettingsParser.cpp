@@ -104,8 +104,8 @@ std::string SerialDefinitionString(std::string_view normalized) {
             continue;
         }
         const size_t blank = normalized.find(' ', at);
-        definition += normalized.substr(at, blank == std::string_view::npos ? std::string_view::npos
-                                                                             : blank - at + 1);
+        definition +=
+            normalized.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at + 1);
     }
     return definition;
 }

@@ -9,13 +9,18 @@
 extern "C" {
 #endif
 
-enum { SERIAL_PARITY_NONE = 0, SERIAL_PARITY_ODD = 1, SERIAL_PARITY_EVEN = 2, SERIAL_PARITY_MARK = 3,
-       SERIAL_PARITY_SPACE = 4 };
+enum {
+    SERIAL_PARITY_NONE = 0,
+    SERIAL_PARITY_ODD = 1,
+    SERIAL_PARITY_EVEN = 2,
+    SERIAL_PARITY_MARK = 3,
+    SERIAL_PARITY_SPACE = 4
+};
 
 struct SerialLineConfig {
     uint32_t baudRate;
-    uint8_t dataBits;   /* 5 to 8 */
-    uint8_t parity;     /* SERIAL_PARITY_* */
+    uint8_t dataBits; /* 5 to 8 */
+    uint8_t parity;   /* SERIAL_PARITY_* */
     uint8_t twoStopBits;
     uint8_t xonXoffOutput;
     uint8_t xonXoffInput;

@@ -27,7 +27,8 @@ void ChangeTraceLevel(int32_t newLevel) {
     SetTraceLevel(newLevel);
     if (newLevel > 0) {
         char start[80];
-        std::snprintf(start, sizeof start, "---           Start debugging in level %d            ---", newLevel);
+        std::snprintf(start, sizeof start, "---           Start debugging in level %d            ---",
+                      newLevel);
         FramedBanner(start);
     }
 }
