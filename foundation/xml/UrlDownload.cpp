@@ -1,0 +1,137 @@
+#include "foundation/xml/UrlDownload.h"
+
+#include "foundation/util/SystemPath.h"
+#include "platform/errors/ErrnoMap.h"
+#include "platform/text/AnsiText.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace MRBXmlLib {
+
+namespace {
+
+// The download's results, as the system's URL download reports them.
+constexpr int32_t kInvalidUrl = static_cast<int32_t>(0x800C0002u);        // INET_E_INVALID_URL
+constexpr int32_t kCannotConnect = static_cast<int32_t>(0x800C0004u);     // INET_E_CANNOT_CONNECT
+constexpr int32_t kResourceNotFound = static_cast<int32_t>(0x800C0005u);  // INET_E_RESOURCE_NOT_FOUND
+constexpr int32_t kObjectNotFound = static_cast<int32_t>(0x800C0006u);    // INET_E_OBJECT_NOT_FOUND
+constexpr int32_t kDownloadFailure = static_cast<int32_t>(0x800C0008u);   // INET_E_DOWNLOAD_FAILURE
+constexpr int32_t kConnectionTimeout = static_cast<int32_t>(0x800C000Bu); // INET_E_CONNECTION_TIMEOUT
+constexpr int32_t kSecurityProblem = static_cast<int32_t>(0x800C000Eu);   // INET_E_SECURITY_PROBLEM
+constexpr int32_t kRedirectFailed = static_cast<int32_t>(0x800C0014u);    // INET_E_REDIRECT_FAILED
+constexpr int32_t kAccessDenied = static_cast<int32_t>(0x80070005u);      // E_ACCESSDENIED
+constexpr int32_t kOutOfMemory = static_cast<int32_t>(0x8007000Eu);       // E_OUTOFMEMORY
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer that moves less than one byte per second for this long has stalled.
+constexpr long kStallSeconds = 60;
+constexpr long kMaxRedirects = 10;
+
+struct CurlResultMapping {
+    CURLcode result;
+    int32_t code;
+};
+
+constexpr CurlResultMapping kCurlResultMap[] = {
+    {CURLE_OK, 0},
+    {CURLE_UNSUPPORTED_PROTOCOL, kInvalidUrl},
+    {CURLE_URL_MALFORMAT, kInvalidUrl},
+    {CURLE_COULDNT_RESOLVE_PROXY, kResourceNotFound},
+    {CURLE_COULDNT_RESOLVE_HOST, kResourceNotFound},
+    {CURLE_COULDNT_CONNECT, kCannotConnect},
+    {CURLE_OPERATION_TIMEDOUT, kConnectionTimeout},
+    {CURLE_TOO_MANY_REDIRECTS, kRedirectFailed},
+    {CURLE_OUT_OF_MEMORY, kOutOfMemory},
+    {CURLE_SSL_CONNECT_ERROR, kSecurityProblem},
+    {CURLE_PEER_FAILED_VERIFICATION, kSecurityProblem},
+    {CURLE_SSL_CERTPROBLEM, kSecurityProblem},
+    {CURLE_SSL_CIPHER, kSecurityProblem},
+    {CURLE_SSL_CACERT_BADFILE, kSecurityProblem},
+    {CURLE_SSL_ISSUER_ERROR, kSecurityProblem},
+};
+
+int32_t CodeForHttpStatus(long status) {
+    switch (status) {
+    case 401:
+    case 403:
+        return kAccessDenied;
+    case 404:
+    case 410:
+        return kObjectNotFound;
+    default:
+        return kDownloadFailure;
+    }
+}
+
+int32_t CodeForCurlResult(CURLcode result, long httpStatus) {
+    if (result == CURLE_HTTP_RETURNED_ERROR) {
+        return CodeForHttpStatus(httpStatus);
+    }
+    const auto* found = std::find_if(std::begin(kCurlResultMap), std::end(kCurlResultMap),
+                                     [result](const CurlResultMapping& m) { return m.result == result; });
+    return found != std::end(kCurlResultMap) ? found->code : kDownloadFailure;
+}
+
+int32_t HresultFromErrno(int errnoValue) {
+    return static_cast<int32_t>(0x80070000u | (platform::ErrorFromErrno(errnoValue) & 0xFFFFu));
+}
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+void ConfigureTransfer(CURL* curl, const char* url, std::FILE* file) {
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Only web addresses come here; a redirect must not reach local files or other schemes.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    // The download may run on a worker thread; signals belong to the host.
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+}
+
+} // namespace
+
+int32_t DownloadUrlToFile(const char* url, const char* filePath) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(plx::ToSystemPath(filePath).c_str(), "wb"));
+    if (!file) {
+        return HresultFromErrno(errno);
+    }
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        return kOutOfMemory;
+    }
+    const std::string address = platform::AnsiToUtf8(url != nullptr ? url : "");
+    ConfigureTransfer(curl.get(), address.c_str(), file.get());
+    const CURLcode result = curl_easy_perform(curl.get());
+    long httpStatus = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
+    if (result == CURLE_OK && std::fflush(file.get()) != 0) {
+        return HresultFromErrno(errno);
+    }
+    return CodeForCurlResult(result, httpStatus);
+}
+
+} // namespace MRBXmlLib

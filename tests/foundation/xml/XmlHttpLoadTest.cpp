@@ -1,0 +1,96 @@
+#include "foundation/xml/XmlDOMDocument.h"
+
+#include "tests/foundation/xml/LocalHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using foundation_test::LocalHttpServer;
+using MRBXmlLib::XmlDOMDocument;
+using MRBXmlLib::XmlDOMNode;
+using testing_support::ScopedEnv;
+using testing_support::ScopedTempDir;
+
+constexpr char kList[] = "<?xml version=\"1.0\"?>\n<Products><Product code=\"DRAVIK\"/></Products>\n";
+constexpr int32_t kObjectNotFound = static_cast<int32_t>(0x800C0006u);
+constexpr int32_t kCannotConnect = static_cast<int32_t>(0x800C0004u);
+// libxml2's "failed to load HTTP resource" (1549) and "Start tag expected" (4), as mapped.
+constexpr int32_t kReadFault = 30;
+constexpr int32_t kEmptyDocument = 4306;
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class XmlHttpLoadTest : public testing::Test {
+protected:
+    std::string RootName() const {
+        XmlDOMNode root;
+        plx::CAStr name;
+        return document_.GetRootElement(root) ? root.GetName(name) : "";
+    }
+
+    // Downloads land in the temporary folder and must be gone afterwards.
+    bool TemporaryFolderIsEmpty() const { return std::filesystem::is_empty(temporary_.Path()); }
+
+    // Requests to 127.0.0.1 never go through a proxy the environment may name.
+    ScopedEnv noProxy_{"no_proxy", "*"};
+    ScopedEnv noProxyUpper_{"NO_PROXY", "*"};
+    ScopedTempDir temporary_;
+    ScopedEnv tmpdir_{"TMPDIR", temporary_.Path().string()};
+    LocalHttpServer server_;
+    XmlDOMDocument document_;
+    plx::CErrorInfo record_;
+};
+
+TEST_F(XmlHttpLoadTest, LibxmlReadsAPlainAddressItself) {
+    server_.Serve("/products.xml", kList);
+    EXPECT_EQ(document_.Load(server_.Url("/products.xml").c_str(), &record_), 0);
+    EXPECT_EQ(RootName(), "Products");
+    EXPECT_EQ(server_.RequestCount("/products.xml"), 1);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(XmlHttpLoadTest, WhatLibxmlCannotReadIsDownloadedAndLoaded) {
+    server_.Serve("/products.xml", kList, true);
+    EXPECT_EQ(document_.Load(server_.Url("/products.xml").c_str(), &record_), 0);
+    EXPECT_EQ(RootName(), "Products");
+    EXPECT_EQ(server_.RequestCount("/products.xml"), 2);
+    // The record keeps the direct parse's error; callers look at the result first.
+    EXPECT_EQ(record_.GetCode(), kEmptyDocument);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(XmlHttpLoadTest, AMissingResourceGivesTheDownloadsResult) {
+    EXPECT_EQ(document_.Load(server_.Url("/missing.xml").c_str(), &record_), kObjectNotFound);
+    EXPECT_FALSE(document_.IsValid());
+    EXPECT_EQ(record_.GetCode(), kReadFault);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(XmlHttpLoadTest, AnHttpsAddressNobodyAnswersFailsToConnect) {
+    const std::string address = "HTTPS://127.0.0.1:" + std::to_string(ClosedPort()) + "/products.xml";
+    EXPECT_EQ(document_.Load(address.c_str(), &record_), kCannotConnect);
+    EXPECT_FALSE(document_.IsValid());
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+} // namespace
