@@ -6,10 +6,10 @@
 namespace foundation_test {
 namespace {
 
-// Built into both window suites, with and without a window manager, under a name of each
-// suite (WINDOW_SUITE): both ways must end with the window in front.
+// Built into both window suites, with and without a window manager: both ways must end
+// with the window in front.
 
-TEST(WINDOW_SUITE, ActivatesEachOfTwoWindows) {
+TEST(BringWindowToFront, ActivatesEachOfTwoWindows) {
     const TestWindow first(10, 10, "first");
     const TestWindow second(100, 100, "second");
     plx::BringWindowToFront(second.Id());
@@ -20,7 +20,7 @@ TEST(WINDOW_SUITE, ActivatesEachOfTwoWindows) {
     EXPECT_TRUE(WaitUntil([&] { return ForegroundWindow() == second.Id(); }));
 }
 
-TEST(WINDOW_SUITE, RestoresAHiddenWindow) {
+TEST(BringWindowToFront, RestoresAHiddenWindow) {
     const TestWindow other(10, 10, "other");
     const TestWindow hidden(100, 100, "hidden");
     plx::BringWindowToFront(other.Id());
@@ -30,7 +30,7 @@ TEST(WINDOW_SUITE, RestoresAHiddenWindow) {
     EXPECT_TRUE(WaitUntil([&] { return hidden.IsShown() && ForegroundWindow() == hidden.Id(); }));
 }
 
-TEST(WINDOW_SUITE, WindowThatIsGoneIsIgnored) {
+TEST(BringWindowToFront, WindowThatIsGoneIsIgnored) {
     unsigned long gone = 0;
     {
         const TestWindow window(10, 10, "short-lived");
