@@ -1,0 +1,370 @@
+// Checks the shipped snippet and sample library against the rules its authors follow (see the
+// comment at the top of resources/Dravik.xml) and against the script functions it documents.
+#include "app/document/DefaultSample.h"
+#include "app/document/ScriptSections.h"
+#include "foundation/core/ErrorInfo.h"
+#include "foundation/xml/XmlDOMDocument.h"
+#include "foundation/xml/XmlText.h"
+#include "tests/app/DocumentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app_test::Text;
+
+// One field of an entry as the script editor reads it, with how it was stored.
+struct Field {
+    std::string text;      // ReadXmlElementText: the "line" children joined, or the content
+    bool hasLines = false; // stored as "line" elements
+    std::vector<std::string> problems;
+};
+
+struct Entry {
+    std::string element;
+    std::string name;
+    std::map<std::string, Field> fields;
+};
+
+struct Category {
+    std::string element;
+    std::string path;
+    std::vector<Entry> entries;
+};
+
+const std::set<std::string> kDescriptionFields = {"ShortDesc", "LongDesc", "Params", "Returns",
+                                                  "Remarks",   "Example",  "SeeAlso"};
+
+std::string NameOf(const MRBXmlLib::XmlDOMNode& node) {
+    plx::CAStr name;
+    node.GetName(name);
+    return Text(name);
+}
+
+Field ReadField(MRBXmlLib::XmlDOMNode& element) {
+    Field field;
+    plx::CAStr text;
+    MRBXmlLib::ReadXmlElementText(element, text);
+    field.text = Text(text);
+    MRBXmlLib::XmlDOMNode line;
+    field.hasLines = element.GetChild("line", line, false);
+    MRBXmlLib::XmlDOMNode child;
+    if (element.FirstChildElement(child)) {
+        do {
+            MRBXmlLib::XmlDOMNode grandChild;
+            if (NameOf(child) != "line" || child.FirstChildElement(grandChild)) {
+                field.problems.push_back("holds <" + NameOf(child) + ">, not only plain <line> elements");
+            }
+        } while (child.NextSiblingElement(child));
+    }
+    if (!field.hasLines && field.text.find('\n') != std::string::npos) {
+        field.problems.push_back("has several lines that are not <line> elements");
+    }
+    return field;
+}
+
+std::vector<Category> ParseLibrary(MRBXmlLib::XmlDOMDocument& library) {
+    std::vector<Category> categories;
+    MRBXmlLib::XmlDOMNode root;
+    MRBXmlLib::XmlDOMNode categoryNode;
+    if (!library.GetRootElement(root) || !root.FirstChildElement(categoryNode)) {
+        return categories;
+    }
+    do {
+        Category category{NameOf(categoryNode), "", {}};
+        plx::CAStr path;
+        categoryNode.GetAttribute("name", "", path);
+        category.path = Text(path);
+        MRBXmlLib::XmlDOMNode entryNode;
+        if (categoryNode.FirstChildElement(entryNode)) {
+            do {
+                Entry entry{NameOf(entryNode), "", {}};
+                plx::CAStr name;
+                entryNode.GetAttribute("name", "", name);
+                entry.name = Text(name);
+                MRBXmlLib::XmlDOMNode fieldNode;
+                if (entryNode.FirstChildElement(fieldNode)) {
+                    do {
+                        entry.fields[NameOf(fieldNode)] = ReadField(fieldNode);
+                    } while (fieldNode.NextSiblingElement(fieldNode));
+                }
+                category.entries.push_back(std::move(entry));
+            } while (entryNode.NextSiblingElement(entryNode));
+        }
+        categories.push_back(std::move(category));
+    } while (categoryNode.NextSiblingElement(categoryNode));
+    return categories;
+}
+
+class SampleLibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        plx::CErrorInfo error;
+        ASSERT_EQ(0, library_.Load(DRAVIK_LIBRARY_PATH, &error))
+            << error.GetMessage() << error.GetDetails().c_str();
+        categories_ = ParseLibrary(library_);
+        ASSERT_FALSE(categories_.empty());
+        for (const Category& category : categories_) {
+            for (const Entry& entry : category.entries) {
+                entries_[entry.name] = &entry;
+            }
+        }
+    }
+
+    const Entry* Find(const std::string& name) const {
+        const auto found = entries_.find(name);
+        return found != entries_.end() ? found->second : nullptr;
+    }
+
+    MRBXmlLib::XmlDOMDocument library_;
+    std::vector<Category> categories_;
+    std::map<std::string, const Entry*> entries_;
+};
+
+TEST_F(SampleLibraryTest, IsAsciiOnly) {
+    const std::string bytes = app_test::ReadFileText(DRAVIK_LIBRARY_PATH);
+    const auto wide = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    EXPECT_EQ(bytes.end(), wide) << "non-ASCII byte at offset " << (wide - bytes.begin());
+}
+
+TEST_F(SampleLibraryTest, HoldsOnlyCategoriesOfOneKindOfEntry) {
+    EXPECT_EQ(settings::kSampleCategory, categories_.front().path) << "the samples come first";
+    std::set<std::string> paths;
+    for (const Category& category : categories_) {
+        EXPECT_EQ("Category", category.element) << category.path;
+        EXPECT_FALSE(category.path.empty());
+        EXPECT_TRUE(paths.insert(category.path).second) << "duplicate category " << category.path;
+        EXPECT_FALSE(category.entries.empty()) << category.path;
+        const std::string kind = category.path == settings::kSampleCategory ? "Sample" : "Snippet";
+        std::set<std::string> names;
+        for (const Entry& entry : category.entries) {
+            EXPECT_EQ(kind, entry.element) << category.path << ": " << entry.name;
+            EXPECT_FALSE(entry.name.empty()) << category.path;
+            EXPECT_TRUE(names.insert(entry.name).second) << "duplicate entry " << entry.name;
+        }
+    }
+}
+
+// The script editor expands the second top-level node of the category tree and selects its
+// first child: that node must have children for the editor to open on a list of entries.
+TEST_F(SampleLibraryTest, TheSecondTopLevelNodeHasChildren) {
+    std::vector<std::string> topLevel;
+    std::set<std::string> withChildren;
+    for (const Category& category : categories_) {
+        const std::string head = category.path.substr(0, category.path.find('\\'));
+        if (std::find(topLevel.begin(), topLevel.end(), head) == topLevel.end()) {
+            topLevel.push_back(head);
+        }
+        if (category.path.find('\\') != std::string::npos) {
+            withChildren.insert(head);
+        }
+    }
+    ASSERT_GE(topLevel.size(), 2u);
+    EXPECT_TRUE(withChildren.count(topLevel[1]) == 1) << topLevel[1];
+}
+
+TEST_F(SampleLibraryTest, EntriesHaveTheirFieldsStoredByTheRules) {
+    std::set<std::string> sampleFields = {"ShortDesc", "LongDesc", "Remarks", "SeeAlso"};
+    for (const auto& section : settings::kScriptSections) {
+        sampleFields.insert(section.element);
+    }
+    const std::set<std::string> snippetFields = {"ShortDesc", "LongDesc", "Remarks", "SeeAlso",
+                                                 "Code",      "Params",   "Returns", "Example"};
+    for (const Category& category : categories_) {
+        for (const Entry& entry : category.entries) {
+            const std::set<std::string>& allowed = entry.element == "Sample" ? sampleFields : snippetFields;
+            EXPECT_FALSE(entry.fields.count("ShortDesc") == 0 || entry.fields.at("ShortDesc").text.empty())
+                << entry.name;
+            EXPECT_FALSE(entry.fields.count("LongDesc") == 0 || entry.fields.at("LongDesc").text.empty())
+                << entry.name;
+            for (const auto& [name, field] : entry.fields) {
+                EXPECT_EQ(1u, allowed.count(name)) << entry.name << ": unknown field " << name;
+                for (const std::string& problem : field.problems) {
+                    ADD_FAILURE() << entry.name << ": " << name << " " << problem;
+                }
+                // Code and descriptions are escape-decoded by the editor: a backslash must be
+                // written twice to reach the script or the reader as one.
+                if (name == "Code" || kDescriptionFields.count(name) == 1) {
+                    static const std::regex singleBackslash(R"((^|[^\\])(\\\\)*\\([^\\]|$))");
+                    EXPECT_FALSE(std::regex_search(field.text, singleBackslash))
+                        << entry.name << ": " << name << " has a single backslash";
+                }
+            }
+            if (entry.element == "Sample") {
+                for (const auto& section : settings::kScriptSections) {
+                    EXPECT_EQ(1u, entry.fields.count(section.element))
+                        << entry.name << " lacks " << section.element;
+                }
+            } else {
+                EXPECT_FALSE(entry.fields.count("Code") == 0 || entry.fields.at("Code").text.empty())
+                    << entry.name;
+            }
+        }
+    }
+}
+
+TEST_F(SampleLibraryTest, SeeAlsoNamesExistingEntries) {
+    for (const auto& [name, entry] : entries_) {
+        const auto seeAlso = entry->fields.find("SeeAlso");
+        if (seeAlso == entry->fields.end()) {
+            continue;
+        }
+        std::string list = seeAlso->second.text;
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            const std::size_t comma = std::min(list.find(',', start), list.size());
+            std::string reference = list.substr(start, comma - start);
+            reference.erase(0, reference.find_first_not_of(' '));
+            reference.erase(reference.find_last_not_of(' ') + 1);
+            EXPECT_NE(nullptr, Find(reference)) << name << " refers to \"" << reference << "\"";
+            start = comma + 1;
+        }
+    }
+}
+
+// Every script function of the program and of its script classes has a snippet that says
+// what it takes, what it gives and how it is called.
+TEST_F(SampleLibraryTest, DocumentsEveryScriptFunction) {
+    const char* functions[] = {"NotifyInfo",
+                               "NotifyWarning",
+                               "NotifyError",
+                               "Beep",
+                               "Left",
+                               "Right",
+                               "Sleep",
+                               "GetHostName",
+                               "GetEnvironmentVariable",
+                               "MessageBox",
+                               "ActivateWindow",
+                               "StartApplication",
+                               "SendKeyStrokes",
+                               "SetDelayCharacter",
+                               "SetDelayTime",
+                               "EnableDelayCharacter",
+                               "WriteToDevice",
+                               "SetTimer",
+                               "KillTimer",
+                               "EnableHotkey",
+                               "CopyToClipboard",
+                               "GetFromClipboard",
+                               "InputBox",
+                               "ZFile",
+                               "ZFile.Open",
+                               "ZFile.Write",
+                               "ZFile.ReadLine",
+                               "ZFile.Seek",
+                               "ZFile.Close",
+                               "ZDatabase",
+                               "ZDatabase.Open",
+                               "ZDatabase.Close",
+                               "ZDatabase.Select",
+                               "ZDatabase.Execute",
+                               "ZRecordSet.GetValue",
+                               "ZRecordSet.SetValue",
+                               "ZRecordSet.GetFieldName",
+                               "ZRecordSet.MoveFirst",
+                               "ZRecordSet.MoveLast",
+                               "ZRecordSet.MoveNext",
+                               "ZRecordSet.Update",
+                               "ZRecordSet.Delete",
+                               "ZRecordSet.Close"};
+    for (const char* function : functions) {
+        const Entry* entry = Find(function);
+        ASSERT_NE(nullptr, entry) << function;
+        for (const char* field : {"Params", "Returns", "Example", "Code"}) {
+            EXPECT_FALSE(entry->fields.count(field) == 0 || entry->fields.at(field).text.empty())
+                << function << " lacks " << field;
+        }
+        const std::string code = entry->fields.at("Code").text;
+        const std::string called = std::string(function).substr(std::string(function).find('.') + 1);
+        EXPECT_NE(std::string::npos, code.find(called)) << function << ": the code does not use it";
+    }
+
+    const char* values[] = {"DATA",
+                            "DATARAW",
+                            "SendKeyStrokesMethod",
+                            "ZFile.IsOpen",
+                            "ZFile.EOF",
+                            "ZFile.LastError",
+                            "ZDatabase.IsOpen",
+                            "ZDatabase.LastError",
+                            "ZRecordSet.IsOpen",
+                            "ZRecordSet.EOF",
+                            "ZRecordSet.LastError",
+                            "ZRecordSet.FieldCount"};
+    for (const char* value : values) {
+        const Entry* entry = Find(value);
+        ASSERT_NE(nullptr, entry) << value;
+        EXPECT_FALSE(entry->fields.count("Returns") == 0 || entry->fields.at("Returns").text.empty())
+            << value;
+    }
+}
+
+TEST_F(SampleLibraryTest, DocumentsEveryConstant) {
+    std::string descriptions;
+    for (const auto& [name, entry] : entries_) {
+        for (const auto& [fieldName, field] : entry->fields) {
+            if (kDescriptionFields.count(fieldName) == 1) {
+                descriptions += field.text + "\n";
+            }
+        }
+    }
+    const char* constants[] = {"CTRL",
+                               "ALT",
+                               "SHIFT",
+                               "STRING",
+                               "STRING_MULTI",
+                               "LONG",
+                               "DOUBLE",
+                               "MB_ABORTRETRYIGNORE",
+                               "MB_OK",
+                               "MB_OKCANCEL",
+                               "MB_RETRYCANCEL",
+                               "MB_YESNO",
+                               "MB_YESNOCANCEL",
+                               "MB_ICONEXCLAMATION",
+                               "MB_ICONINFORMATION",
+                               "MB_ICONQUESTION",
+                               "MB_ICONSTOP",
+                               "MB_DEFBUTTON1",
+                               "MB_DEFBUTTON2",
+                               "MB_DEFBUTTON3",
+                               "MB_RET_ABORT",
+                               "MB_RET_CANCEL",
+                               "MB_RET_IGNORE",
+                               "MB_RET_NO",
+                               "MB_RET_OK",
+                               "MB_RET_RETRY",
+                               "MB_RET_YES",
+                               "ENCODING_DEFAULT",
+                               "ENCODING_RAW",
+                               "ForwardOnly",
+                               "Dynaset",
+                               "Dynamic",
+                               "Snapshot",
+                               "ReadOnly",
+                               "Lock",
+                               "RowVersion",
+                               "Values"};
+    for (const char* constant : constants) {
+        const std::regex word(std::string("\\b") + constant + "\\b");
+        EXPECT_TRUE(std::regex_search(descriptions, word)) << constant;
+    }
+}
+
+TEST_F(SampleLibraryTest, TheDefaultSampleTypesEachPacketFollowedByEnter) {
+    const Entry* sample = Find(settings::kDefaultSample);
+    ASSERT_NE(nullptr, sample);
+    EXPECT_EQ("Sample", sample->element);
+    EXPECT_NE(std::string::npos,
+              sample->fields.at("ScriptOnData").text.find("SendKeyStrokes(DATA + \"{ENTER}\");"));
+}
+
+} // namespace
