@@ -1,10 +1,13 @@
 #include "platform/sync/ThreadHandle.h"
 
+#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
+#include "platform/errors/WinError.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/Wait.h"
 
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 #include <thread>
 
@@ -41,7 +44,10 @@ std::optional<ThreadHandle> ThreadHandle::Start(std::function<uint32_t()> body) 
         }).detach();
         return ThreadHandle(std::move(state));
     } catch (const std::system_error& error) {
-        SetLastErrorFromErrno(error.code().value());
+        // pthread_create's EAGAIN is a shortage of resources, not the busy device the general
+        // map takes it for.
+        const int code = error.code().value();
+        SetLastError(code == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(code));
         return std::nullopt;
     }
 }
