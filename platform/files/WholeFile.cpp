@@ -1,0 +1,69 @@
+#include "platform/files/WholeFile.h"
+
+#include "platform/errors/LastError.h"
+#include "platform/files/UniqueFd.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool FailWithErrno() {
+    SetLastErrorFromErrno(errno);
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = write(fd, content.data(), content.size());
+        if (written < 0 && errno != EINTR) {
+            return false;
+        }
+        content.remove_prefix(written > 0 ? static_cast<size_t>(written) : 0);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsValid()) {
+        FailWithErrno();
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t count = read(fd.Get(), buffer, sizeof buffer);
+        if (count == 0) {
+            return content;
+        }
+        if (count < 0 && errno != EINTR) {
+            FailWithErrno();
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+    }
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+    const std::string temporary = path + ".tmp";
+    UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.IsValid()) {
+        return FailWithErrno();
+    }
+    if (!WriteAll(fd.Get(), content) || fsync(fd.Get()) != 0 || close(fd.Release()) != 0 ||
+        rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        SetLastErrorFromErrno(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,225 @@
+#include "platform/registry/Registry.h"
+#include "platform/errors/LastError.h"
+#include "platform/errors/WinError.h"
+#include "platform/files/WholeFile.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegistryTest : public testing::Test {
+protected:
+    testing_support::ScopedTempDir folder_;
+    std::string path_ = (folder_.Path() / "config" / "registry").string();
+    Registry registry_{path_};
+};
+
+TEST_F(RegistryTest, ValuesSurviveTheFileWithEveryByte) {
+    std::string allBytes;
+    for (int byte = 1; byte < 256; ++byte) {
+        allBytes.push_back(static_cast<char>(byte));
+    }
+    const std::string clsid = "CLSID\\{0A1B2C3D-0000-4000-8000-000000000001}";
+    ASSERT_TRUE(registry_.SetString(clsid, "", "Varnex Control"));
+    ASSERT_TRUE(registry_.SetString(clsid + "\\InprocServer32", "", "/usr/lib/x/libvarnex2.so"));
+    ASSERT_TRUE(registry_.SetString(clsid + "\\InprocServer32", "ThreadingModel", "Apartment"));
+    ASSERT_TRUE(registry_.SetString("Software\\Calvaro", "all bytes \"\\ [x]=", allBytes));
+    ASSERT_TRUE(registry_.SetString("Software\\Calvaro", "empty", ""));
+    ASSERT_TRUE(registry_.SetDword("Software\\Calvaro", "zero", 0));
+    ASSERT_TRUE(registry_.SetDword("Software\\Calvaro", "max", 0xFFFFFFFF));
+    ASSERT_TRUE(registry_.CreateKey("Software\\Calvaro\\Empty Key"));
+
+    const Registry other(path_);
+    EXPECT_EQ(other.GetString(clsid, ""), "Varnex Control");
+    EXPECT_EQ(
+        other.GetString("clsid\\{0a1b2c3d-0000-4000-8000-000000000001}\\INPROCSERVER32", "threadingmodel"),
+        "Apartment")
+        << "names compare without case";
+    EXPECT_EQ(other.GetString("Software\\Calvaro", "all bytes \"\\ [x]="), allBytes);
+    EXPECT_EQ(other.GetString("Software\\Calvaro", "empty"), "");
+    EXPECT_EQ(other.GetDword("Software\\Calvaro", "zero"), 0u);
+    EXPECT_EQ(other.GetDword("Software\\Calvaro", "max"), 0xFFFFFFFFu);
+    EXPECT_TRUE(other.KeyExists("Software\\Calvaro\\Empty Key"));
+    EXPECT_EQ(other.EnumerateValues("Software\\Calvaro"),
+              (std::vector<std::string>{"all bytes \"\\ [x]=", "empty", "max", "zero"}));
+}
+
+TEST_F(RegistryTest, EnumeratesInNameOrderWithoutCase) {
+    for (const char* name : {"beta", "Alpha", "gamma", "ALPHA2"}) {
+        ASSERT_TRUE(registry_.CreateKey(std::string("Keys\\") + name));
+    }
+    ASSERT_TRUE(registry_.SetDword("Keys\\ALPHA", "x", 1)) << "the existing key, whatever the case";
+    EXPECT_EQ(registry_.EnumerateSubkeys("Keys"),
+              (std::vector<std::string>{"Alpha", "ALPHA2", "beta", "gamma"}));
+    EXPECT_EQ(registry_.EnumerateSubkeys(""), std::vector<std::string>{"Keys"});
+    EXPECT_EQ(registry_.EnumerateSubkeys("Keys\\gamma"), std::vector<std::string>{});
+}
+
+TEST_F(RegistryTest, DeletesASubtreeAndValues) {
+    ASSERT_TRUE(registry_.SetString("A\\B\\C", "v", "1"));
+    ASSERT_TRUE(registry_.SetString("A\\B", "v", "2"));
+    ASSERT_TRUE(registry_.SetString("A\\D", "v", "3"));
+    ASSERT_TRUE(registry_.DeleteTree("a\\b"));
+    EXPECT_FALSE(registry_.KeyExists("A\\B"));
+    EXPECT_FALSE(registry_.KeyExists("A\\B\\C"));
+    EXPECT_EQ(registry_.GetString("A\\D", "v"), "3");
+
+    ASSERT_TRUE(registry_.DeleteValue("A\\D", "V"));
+    EXPECT_EQ(registry_.EnumerateValues("A\\D"), std::vector<std::string>{});
+
+    const std::pair<std::function<bool()>, uint32_t> failures[] = {
+        {[&] { return registry_.DeleteTree("A\\B"); }, ERROR_FILE_NOT_FOUND},
+        {[&] { return registry_.DeleteValue("A\\D", "v"); }, ERROR_FILE_NOT_FOUND},
+        {[&] { return registry_.DeleteValue("A\\X", "v"); }, ERROR_FILE_NOT_FOUND},
+        {[&] { return registry_.DeleteTree(""); }, ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& [call, error] : failures) {
+        SetLastError(0);
+        EXPECT_FALSE(call());
+        EXPECT_EQ(GetLastError(), error);
+    }
+}
+
+TEST_F(RegistryTest, ReportsMissingEntriesBadPathsAndWrongTypes) {
+    ASSERT_TRUE(registry_.SetString("K", "text", "x"));
+    ASSERT_TRUE(registry_.SetDword("K", "number", 7));
+    struct Case {
+        std::string key;
+        std::string name;
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"Missing", "text", ERROR_FILE_NOT_FOUND}, {"K", "missing", ERROR_FILE_NOT_FOUND},
+        {"K", "number", ERROR_INVALID_DATATYPE},   {"K\\", "text", ERROR_INVALID_PARAMETER},
+        {"\\K", "text", ERROR_INVALID_PARAMETER},  {"K\\\\L", "text", ERROR_INVALID_PARAMETER},
+        {"K\nL", "text", ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + "/" + c.name);
+        SetLastError(0);
+        EXPECT_EQ(registry_.GetString(c.key, c.name), std::nullopt);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_EQ(registry_.GetDword("K", "text"), std::nullopt);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+    EXPECT_FALSE(registry_.SetString("K\\\\L", "v", "x"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, WritesItsOwnReadableFormat) {
+    EXPECT_TRUE(registry_.Read().has_value()) << "no file is an empty registry";
+    ASSERT_TRUE(registry_.SetString("Software\\Calvaro\\Dravik", "", "tab\there"));
+    ASSERT_TRUE(registry_.SetDword("Software\\Calvaro\\Dravik", "Count", 10));
+    EXPECT_EQ(ReadWholeFile(path_), "DRAVIK-REGISTRY 1\n"
+                                    "[Software]\n"
+                                    "[Software\\Calvaro]\n"
+                                    "[Software\\Calvaro\\Dravik]\n"
+                                    "@=\"tab\\x09here\"\n"
+                                    "\"Count\"=dword:0000000a\n");
+    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+}
+
+TEST_F(RegistryTest, ACorruptFileIsReportedAndNeverRewritten) {
+    const std::string corrupt[] = {
+        "something else\n",
+        "DRAVIK-REGISTRY 2\n[K]\n",
+        "DRAVIK-REGISTRY 1\n\"v\"=\"value before any key\"\n",
+        "DRAVIK-REGISTRY 1\n[K]\n\"v\"=\"cut off",
+        "DRAVIK-REGISTRY 1\n[K]\n\"v\"=\"no line end\"",
+        "DRAVIK-REGISTRY 1\n[K]\n\"v\"=dword:12\n",
+        "DRAVIK-REGISTRY 1\n[K]\n\"v\"=\"bad \\q escape\"\n",
+        "DRAVIK-REGISTRY 1\n[K]\n\"v\"=\"x\" trailing\n",
+        "DRAVIK-REGISTRY 1\n[K\\\\L]\n",
+        "DRAVIK-REGISTRY 1\r\n[K]\r\n",
+        "DRAVIK-REGISTRY 1\n[K]\ngarbage\n",
+        std::string("DRAVIK-REGISTRY 1\n[K]\n\0\n", 24),
+    };
+    for (const auto& content : corrupt) {
+        SCOPED_TRACE(content);
+        fs::create_directories(fs::path(path_).parent_path());
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+
+        SetLastError(0);
+        EXPECT_FALSE(registry_.Read().has_value());
+        EXPECT_EQ(GetLastError(), ERROR_BADDB);
+        EXPECT_EQ(registry_.GetString("K", "v"), std::nullopt);
+        EXPECT_EQ(GetLastError(), ERROR_BADDB);
+        EXPECT_FALSE(registry_.SetString("K", "v", "new"));
+        EXPECT_EQ(GetLastError(), ERROR_BADDB);
+        EXPECT_FALSE(registry_.DeleteTree("K"));
+        EXPECT_EQ(ReadWholeFile(path_), content) << "left exactly as it was";
+    }
+}
+
+// Writers in two processes and a reader thread: no write is lost, no read sees a partial file.
+TEST_F(RegistryTest, SurvivesAConcurrentWriterInAnotherProcess) {
+    constexpr int kIncrements = 40;
+    const auto increment = [](Registry& registry) {
+        return registry.Update([](RegistryKey& root) {
+            const RegistryValue* count = root.CreateKey("Counter").FindValue("Count");
+            const uint32_t next = count != nullptr ? std::get<uint32_t>(*count) + 1 : 1;
+            root.CreateKey("Counter").SetValue("Count", next);
+            return true;
+        });
+    };
+    ASSERT_TRUE(registry_.SetDword("Counter", "Count", 0));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Registry registry(path_);
+        bool ok = true;
+        for (int i = 0; i < kIncrements; ++i) {
+            ok = increment(registry) &&
+                 registry.SetDword("Child", std::to_string(i), static_cast<uint32_t>(i)) && ok;
+        }
+        _exit(ok ? 0 : 1);
+    }
+    std::atomic<bool> writing{true};
+    std::atomic<int> failedReads{0};
+    std::thread reader([&] {
+        const Registry registry(path_);
+        while (writing) {
+            if (!registry.GetDword("Counter", "Count")) {
+                ++failedReads;
+            }
+        }
+    });
+    for (int i = 0; i < kIncrements; ++i) {
+        EXPECT_TRUE(increment(registry_));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    writing = false;
+    reader.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failedReads, 0);
+    EXPECT_EQ(registry_.GetDword("Counter", "Count"), static_cast<uint32_t>(2 * kIncrements));
+    EXPECT_EQ(registry_.EnumerateValues("Child")->size(), static_cast<size_t>(kIncrements));
+}
+
+TEST(RegistryPath, IsDravikRegistryElseInTheUserConfigFolder) {
+    const testing_support::ScopedEnv config("XDG_CONFIG_HOME", "/home/someone/.cfg");
+    {
+        const testing_support::ScopedEnv registry("DRAVIK_REGISTRY", "/tmp/elsewhere/registry");
+        EXPECT_EQ(RegistryPath(), "/tmp/elsewhere/registry");
+        EXPECT_EQ(Registry().Path(), "/tmp/elsewhere/registry");
+    }
+    const testing_support::ScopedEnv registry("DRAVIK_REGISTRY", std::nullopt);
+    EXPECT_EQ(RegistryPath(), "/home/someone/.cfg/calvaro/registry");
+}
+
+} // namespace
+} // namespace platform
