@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +68,36 @@ Field ReadField(MRBXmlLib::XmlDOMNode& element) {
         field.problems.push_back("has several lines that are not <line> elements");
     }
     return field;
+}
+
+// A run of backslashes of odd length: one of them is not doubled.
+bool HasSingleBackslash(const std::string& text) {
+    std::size_t run = 0;
+    for (const char c : text + " ") {
+        if (c == '\\') {
+            ++run;
+        } else if (run % 2 == 1) {
+            return true;
+        } else {
+            run = 0;
+        }
+    }
+    return false;
+}
+
+bool IsWordCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+bool ContainsWord(const std::string& text, const std::string& word) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool startsWord = at == 0 || !IsWordCharacter(text[at - 1]);
+        const std::size_t end = at + word.size();
+        if (startsWord && (end == text.size() || !IsWordCharacter(text[end]))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Category> ParseLibrary(MRBXmlLib::XmlDOMDocument& library) {
@@ -192,8 +222,7 @@ TEST_F(SampleLibraryTest, EntriesHaveTheirFieldsStoredByTheRules) {
                 // Code and descriptions are escape-decoded by the editor: a backslash must be
                 // written twice to reach the script or the reader as one.
                 if (name == "Code" || kDescriptionFields.count(name) == 1) {
-                    static const std::regex singleBackslash(R"((^|[^\\])(\\\\)*\\([^\\]|$))");
-                    EXPECT_FALSE(std::regex_search(field.text, singleBackslash))
+                    EXPECT_FALSE(HasSingleBackslash(field.text))
                         << entry.name << ": " << name << " has a single backslash";
                 }
             }
@@ -354,8 +383,7 @@ TEST_F(SampleLibraryTest, DocumentsEveryConstant) {
                                "RowVersion",
                                "Values"};
     for (const char* constant : constants) {
-        const std::regex word(std::string("\\b") + constant + "\\b");
-        EXPECT_TRUE(std::regex_search(descriptions, word)) << constant;
+        EXPECT_TRUE(ContainsWord(descriptions, constant)) << constant;
     }
 }
 
