@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/com/Unknown.h"
+#include "platform/com/ComObject.h"
 
 // The class object a component library hands out per class id (DllGetClassObject).
 struct IClassFactory : IUnknown {
@@ -12,3 +12,28 @@ struct IClassFactory : IUnknown {
 };
 
 inline constexpr const IID& IID_IClassFactory = IClassFactory::kIid;
+
+// The class object of an ordinary class T (a ComObject with a default constructor). Aggregation is
+// not offered (CLASS_E_NOAGGREGATION). LockServer counts in ModuleLockCount.
+template <class T>
+class ComClassFactory final : public ComObject<ComClassFactory<T>, IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        return T::Create()->QueryInterface(riid, object);
+    }
+    HRESULT LockServer(BOOL lock) override {
+        if (lock) {
+            ++ModuleLockCount();
+        } else {
+            --ModuleLockCount();
+        }
+        return S_OK;
+    }
+};

@@ -35,6 +35,7 @@ public:
 
     T* Get() const { return pointer_; }
     T* operator->() const { return pointer_; }
+    T& operator*() const { return *pointer_; }
     explicit operator bool() const { return pointer_ != nullptr; }
 
     // The address to receive a new reference (an out-parameter); what was held is released first.
