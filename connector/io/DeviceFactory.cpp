@@ -1,7 +1,10 @@
 #include "connector/io/DeviceFactory.h"
 
 #include "connector/io/COMIO.h"
+#include "connector/io/FileIO.h"
 #include "connector/io/IoHolder.h"
+#include "connector/io/LPTIO.h"
+#include "connector/io/NULLIO.h"
 
 #include <array>
 #include <new>
@@ -17,13 +20,13 @@ std::unique_ptr<CBaseIO> Make() {
 
 // Indexed by holder type code; each device joins the table as it is built.
 constexpr std::array<DeviceMaker, 7> kDeviceMakers{
-    nullptr,       // eHolderNULL
-    nullptr,       // eHolderFile
-    &Make<CCOMIO>, // eHolderCOM
-    nullptr,       // eHolderLPT
-    nullptr,       // eHolderTCPClient
-    nullptr,       // eHolderTCPServer
-    nullptr,       // eHolderBTHClient
+    &Make<CNULLIO>, // eHolderNULL
+    &Make<CFileIO>, // eHolderFile
+    &Make<CCOMIO>,  // eHolderCOM
+    &Make<CLPTIO>,  // eHolderLPT
+    nullptr,        // eHolderTCPClient
+    nullptr,        // eHolderTCPServer
+    nullptr,        // eHolderBTHClient
 };
 
 } // namespace
