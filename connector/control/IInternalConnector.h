@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/com/Unknown.h"
+#include "platform/com/Variant.h"
+
+// How the control's own worker threads reach the control: the delivery threads through
+// marshalled proxies (made by the proxy/stub library), the close watcher of socket devices
+// through the pointer it was handed. Not an automation interface.
+struct IInternalConnector : IUnknown {
+    using Base = IUnknown;
+    static constexpr IID kIid{0x08555192, 0x1CCE, 0x4052, {0x89, 0x0D, 0x13, 0x2D, 0xBE, 0x53, 0x0C, 0x9F}};
+
+    virtual HRESULT DataReceived(BSTR Data) = 0;
+    virtual HRESULT OnClose() = 0;
+    virtual HRESULT OnError(LONG hr) = 0;
+    virtual HRESULT OnStatusChange(VARIANT vStates) = 0;
+};
+
+inline constexpr const IID& IID_IInternalConnector = IInternalConnector::kIid;
