@@ -41,6 +41,9 @@ HRESULT RegisterInprocServer(const InprocServerRegistration& registration, std::
         platform::RegistryKey& server = key.CreateKey("InprocServer32");
         server.SetValue("", std::string(libraryPath));
         server.SetValue("ThreadingModel", std::string(registration.threadingModel));
+        for (const CATID& category : registration.implementedCategories) {
+            key.CreateKey("Implemented Categories\\" + GuidToString(category));
+        }
         if (!registration.progId.empty()) {
             key.CreateKey("ProgID").SetValue("", std::string(registration.progId));
             WriteProgId(root, registration, registration.progId, {});

@@ -2,6 +2,7 @@
 
 #include "platform/com/Guid.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@ struct InprocServerRegistration {
     std::string_view progId;                   // with the version suffix; empty: none
     std::string_view versionIndependentProgId; // empty: none
     std::string_view threadingModel = "Apartment";
+    std::span<const CATID> implementedCategories = {}; // e.g. CATID_SafeForScripting
 };
 
 // The registry key of `subkey` below the classes root ("Software\Classes\...").

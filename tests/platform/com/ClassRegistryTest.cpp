@@ -3,7 +3,10 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/ComponentRegistration.h"
+#include "platform/com/ControlInterfaces.h"
+#include "platform/com/MemoryStream.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/SharedLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,8 @@ TEST(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
     EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", ""), std::string(COM_TEST_COMPONENT));
     EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
     EXPECT_EQ(registry.GetString(ClassesRootKey("ComTest.Target\\CurVer"), ""), "ComTest.Target.1");
+    EXPECT_TRUE(
+        registry.KeyExists(classKey + "\\Implemented Categories\\" + GuidToString(CATID_SafeForScripting)));
 
     for (const char16_t* progId : {u"ComTest.Target", u"ComTest.Target.1"}) {
         CLSID clsid{};
@@ -66,6 +71,17 @@ TEST(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
     ComVariant back;
     ASSERT_EQ(InvokeMethod(*object, 1, DISPATCH_PROPERTYGET, {}, &back), S_OK);
     EXPECT_EQ(std::u16string(back.bstrVal), u"device");
+
+    // The library CoCreateInstance loaded is the one a second load finds: its lock count is shared.
+    auto library = platform::SharedLibrary::Open(COM_TEST_COMPONENT);
+    ASSERT_TRUE(library);
+    auto* canUnloadNow = library->Function<HRESULT()>("DllCanUnloadNow");
+    ASSERT_NE(canUnloadNow, nullptr);
+    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object of the library is alive";
+    ComPtr<IStream> platformObject;
+    platformObject.Attach(SHCreateMemStream(nullptr, 0));
+    object = nullptr;
+    EXPECT_EQ(canUnloadNow(), S_OK) << "objects of other libraries do not count";
 
     ASSERT_EQ(Regsvr(std::string("-u ") + COM_TEST_COMPONENT), 0);
     ComPtr<IDispatch> none;

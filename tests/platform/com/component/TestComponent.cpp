@@ -7,6 +7,7 @@
 #include "platform/com/ComVariant.h"
 #include "platform/com/ComponentExports.h"
 #include "platform/com/ComponentRegistration.h"
+#include "platform/com/ControlInterfaces.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/GlobalInterfaceTable.h"
 #include "platform/com/Marshal.h"
@@ -147,8 +148,9 @@ public:
     }
 };
 
+constexpr CATID kCategories[] = {CATID_SafeForScripting, CATID_SafeForInitializing};
 const InprocServerRegistration kTarget{CLSID_TestTarget, "ComTest Target", "ComTest.Target.1",
-                                       "ComTest.Target"};
+                                       "ComTest.Target", "Apartment",      kCategories};
 const InprocServerRegistration kProxyFactory{CLSID_TestTargetProxyFactory, "ComTest Proxy Factory", "", "",
                                              "Both"};
 
