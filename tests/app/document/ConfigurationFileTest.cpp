@@ -225,6 +225,22 @@ TEST_F(ConfigurationFileTest, EveryFieldSurvivesARoundTrip) {
     }
 }
 
+// Texts are ANSI (Windows-1252) in memory and UTF-8 in the file; the checksum is taken over the
+// ANSI form, so a protected document with such texts must still verify.
+TEST_F(ConfigurationFileTest, TextsBeyondAsciiSurviveAProtectedRoundTrip) {
+    CDocumentSettings original = EveryFieldSet(1, "K\xE4se");
+    original.Varnex.Host = "M\xFCller \x80";
+    original.File.Path = "/srv/\xE9t\xE9/";
+    original.JavaScript.OnData = "NotifyInfo(\"\xDF\");\n";
+    const std::string written = WriteDocument(original);
+    EXPECT_NE(std::string::npos, written.find("M&#xFC;ller &#x20AC;")) << written;
+
+    CDocumentSettings reread;
+    plx::CErrorInfo error;
+    ASSERT_EQ(ReadResult::Loaded, configuration_file::Read(PathOf("written.DKI").c_str(), reread, error));
+    ExpectSameSettings(original, reread);
+}
+
 TEST_F(ConfigurationFileTest, UnprotectedScriptsKeepEveryByte) {
     CDocumentSettings document = GoldenDocument("");
     document.JavaScript.OnData.Assign("a\0b\\0\x01\xff", 7);
