@@ -11,7 +11,7 @@
 namespace {
 
 // What a marshal stream carries: a marker and the number of a packet kept here, which holds the
-// exported object until the stream is unmarshalled or its data released.
+// exported object until the stream is unmarshalled, its data released, or the stream itself released.
 constexpr uint64_t kPacketMarker = 0x4C41485352414D43; // "CMARSHAL"
 
 struct PacketHeader {
@@ -49,6 +49,19 @@ MarshalPackets& Packets() {
     return packets;
 }
 
+// Attached to the stream: a stream released with its packet still here gives the packet up, so the
+// object it held is released (on its own thread) rather than kept for the life of its apartment.
+class PacketTicket {
+public:
+    explicit PacketTicket(uint64_t number) : number_(number) {}
+    PacketTicket(const PacketTicket&) = delete;
+    PacketTicket& operator=(const PacketTicket&) = delete;
+    ~PacketTicket() { Packets().Take(number_); }
+
+private:
+    uint64_t number_;
+};
+
 // The packet a stream carries, taken out of the table; nothing for a stream that carries none.
 std::shared_ptr<ExportedObject> TakePacket(IStream* stream) {
     PacketHeader header{};
@@ -80,7 +93,10 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, IUnknown* object, ISt
         return hr;
     }
     const PacketHeader header{kPacketMarker, Packets().Store(std::move(exported))};
-    *stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(&header), sizeof header);
+    const auto* bytes = reinterpret_cast<const BYTE*>(&header);
+    auto content = std::make_shared<std::vector<BYTE>>(bytes, bytes + sizeof header);
+    *stream =
+        MemoryStream::Create(std::move(content), 0, std::make_shared<PacketTicket>(header.number)).Detach();
     return S_OK;
 }
 

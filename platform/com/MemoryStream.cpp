@@ -10,8 +10,9 @@ constexpr uint64_t kMaximumSize = uint64_t{1} << 40;
 
 } // namespace
 
-MemoryStream::MemoryStream(std::shared_ptr<std::vector<BYTE>> bytes, uint64_t position)
-    : bytes_(std::move(bytes)), position_(position) {}
+MemoryStream::MemoryStream(std::shared_ptr<std::vector<BYTE>> bytes, uint64_t position,
+                           std::shared_ptr<const void> attachment)
+    : bytes_(std::move(bytes)), position_(position), attachment_(std::move(attachment)) {}
 
 HRESULT MemoryStream::Read(void* buffer, ULONG size, ULONG* read) {
     if (buffer == nullptr && size != 0) {
@@ -129,7 +130,7 @@ HRESULT MemoryStream::Clone(IStream** copy) {
     if (copy == nullptr) {
         return STG_E_INVALIDPOINTER;
     }
-    *copy = MemoryStream::Create(bytes_, position_).Detach();
+    *copy = MemoryStream::Create(bytes_, position_, attachment_).Detach();
     return S_OK;
 }
 

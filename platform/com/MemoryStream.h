@@ -10,8 +10,10 @@
 // interfaces between threads in it. Clones share the bytes and keep their own position.
 class MemoryStream final : public ComObject<MemoryStream, IStream> {
 public:
+    // `attachment` lives as long as the stream and its clones (a marshal stream's packet, which is given
+    // up when the stream is released without being unmarshalled).
     explicit MemoryStream(std::shared_ptr<std::vector<BYTE>> bytes = std::make_shared<std::vector<BYTE>>(),
-                          uint64_t position = 0);
+                          uint64_t position = 0, std::shared_ptr<const void> attachment = nullptr);
 
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override;
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) override;
@@ -31,6 +33,7 @@ public:
 private:
     std::shared_ptr<std::vector<BYTE>> bytes_;
     uint64_t position_;
+    std::shared_ptr<const void> attachment_;
 };
 
 // A new memory stream holding a copy of `size` bytes (none for a null `initial`), positioned at its

@@ -127,6 +127,20 @@ TEST_F(MarshalTest, LastReleaseOfTheProxyReleasesTheObjectOnItsOwnThread) {
     EXPECT_EQ(observer->destroyedOn, ThisThreadId());
 }
 
+TEST_F(MarshalTest, StreamReleasedUnusedReleasesTheObject) {
+    auto observer = com_test::CDestroyObserver::Create();
+    ComPtr<ITestLifetime> lifetime;
+    ASSERT_EQ(target.QueryInterface(&lifetime), S_OK);
+    ASSERT_EQ(lifetime->SetObserver(observer.Get()), S_OK);
+    lifetime = nullptr;
+    IStream* stream = Marshal();
+    target = nullptr;
+    EXPECT_FALSE(observer->destroyed.IsSet()) << "the stream holds the object";
+    std::thread([stream] { stream->Release(); }).join();
+    ASSERT_TRUE(PumpUntil(observer->destroyed));
+    EXPECT_EQ(observer->destroyedOn, ThisThreadId());
+}
+
 TEST_F(MarshalTest, CallIntoAnEndedApartmentFailsAtOnce) {
     IStream* stream = nullptr;
     std::thread owner([&stream] {
