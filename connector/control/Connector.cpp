@@ -12,9 +12,9 @@
 #include "connector/trace/TraceBanners.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/TaskMem.h"
+#include "platform/system/TickCount.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -42,11 +42,8 @@ constexpr std::u16string_view kUserTypeName = u"Varnex2"sv;
 std::atomic<int32_t> g_instanceNumber{0};
 
 std::u16string ComposeDefaultInstanceName() {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ticks =
-        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
     char name[32];
-    std::snprintf(name, sizeof name, "vx%08x #%d", ticks, ++g_instanceNumber);
+    std::snprintf(name, sizeof name, "vx%08x #%d", platform::GetTickCount(), ++g_instanceNumber);
     return {name, name + std::char_traits<char>::length(name)};
 }
 
