@@ -1,5 +1,7 @@
 #include "platform/com/Apartment.h"
 
+#include "platform/com/SpinWait.h"
+
 namespace {
 
 class PostedTask final : public Apartment::InboundCall {
@@ -25,6 +27,7 @@ bool Apartment::Post(std::unique_ptr<InboundCall> call) {
         }
         wasEmpty = queue_.empty();
         queue_.push_back(std::move(call));
+        queued_.store(true, std::memory_order_relaxed);
     }
     // A queue that was not empty is being or will be drained by the owner, who runs until it is
     // empty, so only the first call needs to wake it.
@@ -45,6 +48,7 @@ std::unique_ptr<Apartment::InboundCall> Apartment::PopCall() {
     }
     auto call = std::move(queue_.front());
     queue_.pop_front();
+    queued_.store(!queue_.empty(), std::memory_order_relaxed);
     return call;
 }
 
@@ -53,6 +57,14 @@ size_t Apartment::RunPending() {
     while (auto call = PopCall()) {
         call->Run();
         ++ran;
+    }
+    return ran;
+}
+
+size_t Apartment::RunFollowingCalls() {
+    size_t ran = 0;
+    while (SpinUntil([this] { return queued_.load(std::memory_order_relaxed); })) {
+        ran += RunPending();
     }
     return ran;
 }
@@ -68,6 +80,7 @@ void Apartment::End() {
         std::scoped_lock guard(lock_);
         ended_ = true;
         abandoned.swap(queue_);
+        queued_.store(false, std::memory_order_relaxed);
     }
     for (auto& call : abandoned) {
         call->Cancel();

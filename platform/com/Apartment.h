@@ -3,6 +3,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/sync/Event.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // queue again); returns how many ran.
     size_t RunPending();
     bool HasPending() const;
+    // Owner thread, after running calls: runs those that follow within a short spin (a burst of
+    // calls from a busy caller) before the thread goes back to sleep; returns how many ran.
+    size_t RunFollowingCalls();
     // Set when a call is queued into an empty queue; polled by waits and main loops.
     platform::Event& WakeEvent() { return wake_; }
 
@@ -61,6 +65,7 @@ private:
     mutable std::mutex lock_; // guards queue_ and ended_
     std::deque<std::unique_ptr<InboundCall>> queue_;
     bool ended_ = false;
+    std::atomic<bool> queued_{false}; // !queue_.empty(), readable without the lock
     // Touched on the owner thread only.
     std::unordered_map<uint64_t, ComPtr<IUnknown>> exports_;
     uint64_t lastExport_ = 0;

@@ -12,7 +12,9 @@ gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
     auto& apartment = *static_cast<std::shared_ptr<Apartment>*>(data);
     // Reset before running, so that a call queued meanwhile sets it again for the next iteration.
     apartment->WakeEvent().Reset();
-    apartment->RunPending();
+    if (apartment->RunPending() != 0) {
+        apartment->RunFollowingCalls();
+    }
     return G_SOURCE_CONTINUE;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
+#include "platform/com/SpinWait.h"
 #include "platform/sync/Wait.h"
 
 #include <atomic>
@@ -54,27 +55,10 @@ private:
     std::shared_ptr<CallState> state_;
 };
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-// Most calls return within microseconds, sooner than a sleeping thread can be woken again, so the
-// caller first watches for the reply for a short while (well under a millisecond) before it sleeps.
-// This doubles to triples the call rate; a caller that is called back meanwhile is served once it
-// sleeps.
+// Most calls return within microseconds, sooner than a sleeping caller could be woken; a caller that
+// is called back meanwhile is served once it sleeps.
 bool ReplyArrivesSoon(const CallState& state) {
-    constexpr int kSpins = 4000;
-    for (int i = 0; i < kSpins; ++i) {
-        if (state.done.load(std::memory_order_acquire)) {
-            return true;
-        }
-        CpuRelax();
-    }
-    return false;
+    return SpinUntil([&state] { return state.done.load(std::memory_order_acquire); });
 }
 
 void WaitPumping(CallState& state, Apartment* own) {

@@ -24,7 +24,11 @@ uint32_t Remaining(uint32_t timeoutMs, Clock::time_point start) {
 
 size_t PumpInboundCalls() {
     auto apartment = CurrentThreadApartment();
-    return apartment ? apartment->RunPending() : 0;
+    if (!apartment) {
+        return 0;
+    }
+    const size_t ran = apartment->RunPending();
+    return ran == 0 ? 0 : ran + apartment->RunFollowingCalls();
 }
 
 uint32_t MsgWaitForMultipleObjects(std::span<platform::Waitable* const> objects, uint32_t timeoutMs) {
