@@ -108,6 +108,18 @@ TEST_F(XmlLoadTest, ABareNameIsSearchedForNextToTheProgram) {
     EXPECT_EQ(RootName(document_), "probe");
 }
 
+TEST_F(XmlLoadTest, NamesWithBlanksPercentSignsAndNonAsciiLettersLoadAndSave) {
+    // "d ä%20" in the ANSI code page, and as the UTF-8 name the file system holds.
+    std::filesystem::create_directory(folder_.Path() / "d \xC3\xA4%20");
+    const std::string path = folder_.PathWithSlash() + "d \xE4%20/a b.xml";
+    ASSERT_TRUE(document_.Create("saved"));
+    ASSERT_EQ(document_.Save(path.c_str(), &record_, true), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "d \xC3\xA4%20" / "a b.xml"));
+    XmlDOMDocument reloaded;
+    EXPECT_EQ(reloaded.Load(path.c_str(), &record_), 0);
+    EXPECT_EQ(RootName(reloaded), "saved");
+}
+
 TEST_F(XmlLoadTest, AMalformedFileGivesTheParserErrorWithItsPlace) {
     const ScopedFile file(folder_.Path() / "bad.xml", kMalformed);
     const std::string path = Path(folder_, "bad.xml");
