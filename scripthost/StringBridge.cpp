@@ -6,31 +6,13 @@
 #include "scripthost/Utf16Escapes.h"
 
 #include <cstring>
-#include <string>
+#include <new>
 #include <vector>
 
 namespace {
 
 // JSChar and char16_t are distinct types of the same size, so units cross by copy, not by a cast.
 static_assert(sizeof(JSChar) == sizeof(char16_t));
-
-std::u16string UnitsOf(JSStringRef string) {
-    const size_t length = JSStringGetLength(string);
-    std::u16string units(length, u'\0');
-    if (length > 0) {
-        std::memcpy(units.data(), JSStringGetCharactersPtr(string), length * sizeof(JSChar));
-    }
-    return units;
-}
-
-JSStringRef CreateJSStringFromWide(const plx::CWStr& text) {
-    const size_t length = static_cast<size_t>(text.GetLength());
-    std::vector<JSChar> units(length);
-    if (length > 0) {
-        std::memcpy(units.data(), text.c_str(), length * sizeof(JSChar));
-    }
-    return JSStringCreateWithCharacters(units.data(), length);
-}
 
 using CopyFunction = const char* (*)(JSStringRef, plx::CAStr&);
 
@@ -49,20 +31,41 @@ const char* CopyJSValue(JSContextRef context, JSValueRef value, plx::CAStr& out,
 
 } // namespace
 
+void CopyJSStringToWide(JSStringRef string, plx::CWStr& out) {
+    const size_t length = JSStringGetLength(string);
+    char16_t* units = out.GetBuffer(static_cast<int>(length));
+    if (units == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (length > 0) {
+        std::memcpy(units, JSStringGetCharactersPtr(string), length * sizeof(JSChar));
+    }
+    out.ReleaseBuffer(static_cast<int>(length));
+}
+
+JSStringRef CreateJSStringFromWide(const plx::CWStr& text) {
+    const size_t length = static_cast<size_t>(text.GetLength());
+    std::vector<JSChar> units(length);
+    if (length > 0) {
+        std::memcpy(units.data(), text.c_str(), length * sizeof(JSChar));
+    }
+    return JSStringCreateWithCharacters(units.data(), length);
+}
+
 const char* CopyJSStringToAStr(JSStringRef string, plx::CAStr& out) {
-    const std::u16string units = UnitsOf(string);
+    plx::CWStr units;
+    CopyJSStringToWide(string, units);
     plx::CWStr escaped;
-    EscapeNulAndBackslash(escaped, units.data(), units.size());
+    EscapeNulAndBackslash(escaped, units.c_str(), static_cast<size_t>(units.GetLength()));
     out = escaped;
     return out.c_str();
 }
 
 const char* CopyJSStringToAStrPlain(JSStringRef string, plx::CAStr& out) {
-    const std::u16string units = UnitsOf(string);
+    plx::CWStr units;
+    CopyJSStringToWide(string, units);
     // The conversion to the ANSI code page ends at the first NUL unit.
-    plx::CWStr wide;
-    wide.Assign(units.data(), static_cast<int>(units.size()));
-    out = wide;
+    out = units;
     return out.c_str();
 }
 

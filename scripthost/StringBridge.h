@@ -1,12 +1,18 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
+#include "foundation/strings/WStr.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
 // All text between the engine (UTF-16) and the program (narrow text in the ANSI code page) passes
 // here. The plain form ends at the first NUL character; the escaped form keeps NUL characters and
 // backslashes as backslash-zero and a doubled backslash.
+
+// Every UTF-16 unit of string, NUL characters included.
+void CopyJSStringToWide(JSStringRef string, plx::CWStr& out);
+// A new engine string of every unit of text. The caller releases it.
+JSStringRef CreateJSStringFromWide(const plx::CWStr& text);
 
 // The escaped narrow form of string; returns out's text.
 const char* CopyJSStringToAStr(JSStringRef string, plx::CAStr& out);

@@ -85,7 +85,7 @@ TEST_F(ZFileTest, ModesMatchWithoutRegardToCaseAndWPlusTruncates) {
 TEST_F(ZFileTest, WritesTextByteForByte) {
     EXPECT_EQ(ResultWithPath("bytes.txt", "var f = new ZFile(); f.Open(path, 'w');"
                                           "var result = f.Write('100%s \\xE4\\\\n'); f.Close();"),
-              "8");
+              "9");
     EXPECT_EQ(ReadFile("bytes.txt"), "100%s \xE4\\n");
 }
 
@@ -119,18 +119,20 @@ TEST_F(ZFileTest, ReadLineReadsLongLinesInPieces) {
 
 TEST_F(ZFileTest, ReadLineDropsTheCarriageReturnOfWindowsLineEnds) {
     WriteFile("windows.txt", "abc\r\nd\re\r\nlast\r");
-    EXPECT_EQ(ResultWithPath("windows.txt",
-                             "var f = new ZFile(); f.Open(path, 'r');"
-                             "var result = JSON.stringify([f.ReadLine(), f.ReadLine(), f.ReadLine()]);"),
-              "[\"abc\\n\",\"d\\re\\n\",\"last\\r\"]");
+    ASSERT_TRUE(Run("function show(lines) { return lines.map(function (line) {"
+                    " return line.replace(/\\r/g, '<CR>').replace(/\\n/g, '<LF>'); }).join('|'); }")
+                    .succeeded);
+    EXPECT_EQ(ResultWithPath("windows.txt", "var f = new ZFile(); f.Open(path, 'r');"
+                                            "var result = show([f.ReadLine(), f.ReadLine(), f.ReadLine()]);"),
+              "abc<LF>|d<CR>e<LF>|last<CR>");
     // A line cut by the maximum right before its line feed loses the CR as well.
     EXPECT_EQ(ResultWithPath("windows.txt",
                              "var f = new ZFile(); f.Open(path, 'r');"
-                             "var result = JSON.stringify([f.ReadLine(3), f.ReadLine(4), f.EOF]);"),
-              "[\"abc\",\"\\n\",false]");
+                             "var result = show([f.ReadLine(3), f.ReadLine(4), String(f.EOF)]);"),
+              "abc|<LF>|false");
     EXPECT_EQ(ResultWithPath("windows.txt", "var f = new ZFile(); f.Open(path, 'r');"
-                                            "var result = JSON.stringify([f.ReadLine(4), f.ReadLine()]);"),
-              "[\"abc\\n\",\"d\\re\\n\"]");
+                                            "var result = show([f.ReadLine(4), f.ReadLine()]);"),
+              "abc<LF>|d<CR>e<LF>");
 }
 
 TEST_F(ZFileTest, PropertiesAreReadOnly) {
