@@ -6,7 +6,7 @@
 void LogCallbackFailure(JSContextRef context, const char* where, const char* what) noexcept {
     try {
         plx::CAStr text;
-        text.Format("%s - %s", where, what);
+        text.Format("%s() - %s", where, what);
         LogScriptError(context, text.c_str());
     } catch (...) {
         // Nothing more can be reported: the log itself failed.

@@ -4,7 +4,8 @@
 
 #include <exception>
 
-// Writes "<where> - <what>" to the script log at level Error. Never throws.
+// Writes "<where>() - <what>" to the script log at level Error, where names the function or class
+// whose callback failed. Never throws.
 void LogCallbackFailure(JSContextRef context, const char* where, const char* what) noexcept;
 
 // Runs body, the work of an engine callback. No C++ exception may cross the engine's C frames, so

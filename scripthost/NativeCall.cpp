@@ -21,16 +21,19 @@ CNativeCall::CNativeCall(JSContextRef context, JSObjectRef thisObject, size_t ar
                          const JSValueRef arguments[], JSValueRef* exception, const char* traceName,
                          CDefaultResult defaultResult)
     : context_(context), thisObject_(thisObject), argumentCount_(argumentCount), arguments_(arguments),
-      exception_(exception), traceName_(traceName), defaultResult_(defaultResult),
-      reason_("Wrong number of arguments") {}
+      exception_(exception), traceName_(traceName), defaultResult_(defaultResult) {}
 
 bool CNativeCall::CheckType(size_t index, JSType expected) {
-    return CheckArgumentType(context_, index, arguments_[index], expected, reason_);
+    if (CheckArgumentType(context_, index, arguments_[index], expected, typeReason_)) {
+        return true;
+    }
+    reason_ = typeReason_.c_str();
+    return false;
 }
 
 bool CNativeCall::CheckArgument(size_t index, JSType expected) {
     if (index >= argumentCount_) {
-        reason_ = "Wrong number of arguments";
+        reason_ = kWrongNumberOfArguments;
         return false;
     }
     return CheckType(index, expected);
@@ -38,7 +41,7 @@ bool CNativeCall::CheckArgument(size_t index, JSType expected) {
 
 JSValueRef CNativeCall::Fail() {
     plx::CAStr message;
-    message.Format("%s() - %s", traceName_, reason_.c_str());
+    message.Format("%s() - %s", traceName_, reason_);
     const JSValueRef error = ThrowScriptError(context_, message.c_str());
     if (exception_ != nullptr) {
         *exception_ = error;

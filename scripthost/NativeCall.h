@@ -74,7 +74,7 @@ public:
     // The same for an argument that may be missing, which counts as a wrong number of arguments;
     // for functions that test every argument and report the reason of the last failed test.
     bool CheckArgument(size_t index, JSType expected);
-    // A reason of the function's own for the next Fail.
+    // A reason of the function's own (a text that outlives the call) for the next Fail.
     void SetReason(const char* reason) { reason_ = reason; }
     // Throws the script Error of a wrong call and gives the default result.
     JSValueRef Fail();
@@ -88,12 +88,12 @@ public:
 private:
     template <typename Body>
     JSValueRef Guard(Body&& body) {
-        plx::CAStr where;
-        where.Format("%s()", traceName_);
-        const JSValueRef result = GuardScriptCallback<JSValueRef>(context_, where.c_str(), nullptr, body);
+        const JSValueRef result = GuardScriptCallback<JSValueRef>(context_, traceName_, nullptr, body);
         return result != nullptr ? result : Default();
     }
     void Trace(size_t tracedArguments) const;
+
+    static constexpr const char* kWrongNumberOfArguments = "Wrong number of arguments";
 
     JSContextRef context_;
     JSObjectRef thisObject_;
@@ -102,5 +102,6 @@ private:
     JSValueRef* exception_;
     const char* traceName_;
     CDefaultResult defaultResult_;
-    plx::CAStr reason_;
+    const char* reason_ = kWrongNumberOfArguments;
+    plx::CAStr typeReason_;
 };

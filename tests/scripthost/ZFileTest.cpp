@@ -97,6 +97,18 @@ TEST_F(ZFileTest, AFailedOpenKeepsTheRuntimeError) {
     EXPECT_EQ(LoggedErrors(), std::vector<std::string>{strerror(ENOENT)});
 }
 
+TEST_F(ZFileTest, StreamErrorsAreReportedNotThrown) {
+    // /dev/full takes the write but fails it when the stream is flushed.
+    EXPECT_EQ(ResultOf("var f = new ZFile(); f.Open('/dev/full', 'w');"
+                       "var result = [f.Write('lost'), f.LastError, f.IsOpen].join('|');"),
+              std::string("-1|") + strerror(ENOSPC) + "|true");
+    // A folder opens as a stream but cannot be read.
+    EXPECT_EQ(ResultWithPath("", "var f = new ZFile(); f.Open(path, 'r');"
+                                 "var result = [f.ReadLine(), f.LastError].join('|');"),
+              "|File read error.");
+    EXPECT_EQ(LoggedErrors(), (std::vector<std::string>{strerror(ENOSPC), "File read error."}));
+}
+
 TEST_F(ZFileTest, OperationsOnAClosedFileFail) {
     WriteFile("closed.txt", "x\n");
     EXPECT_EQ(ResultWithPath("closed.txt",
