@@ -34,10 +34,15 @@ protected:
     testing_support::ScopedTempDir folder_;
 };
 
-size_t OpenDescriptorCount() {
+// The descriptors of this process open on files in folder (the engine keeps descriptors of its own).
+size_t OpenDescriptorsUnder(const std::filesystem::path& folder) {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        ++count;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.parent_path() == folder) {
+            ++count;
+        }
     }
     return count;
 }
@@ -170,19 +175,17 @@ TEST_F(ZFileTest, FileNamesCrossToLinuxAsUtf8) {
 TEST_F(ZFileTest, OpeningAnOpenFileClosesThePreviousStream) {
     WriteFile("a.txt", "a\n");
     WriteFile("b.txt", "b\n");
-    const size_t before = OpenDescriptorCount();
     ASSERT_TRUE(
         Run(("var kept = new ZFile(); kept.Open('" + PathOf("a.txt") + "', 'r');").c_str()).succeeded);
     EXPECT_EQ(
         ResultOf(("var result = kept.Open('" + PathOf("b.txt") + "', 'r') && kept.ReadLine();").c_str()),
         "b\n");
-    EXPECT_EQ(OpenDescriptorCount(), before + 1);
+    EXPECT_EQ(OpenDescriptorsUnder(folder_.Path()), 1u);
 }
 
 TEST(ZFileLifetimeTest, ReleasingTheContextClosesOpenFiles) {
     testing_support::ScopedTempDir folder;
     const std::string path = (folder.Path() / "left-open.txt").string();
-    const size_t before = OpenDescriptorCount();
     {
         CZJSGlobalObject global;
         global.Init(std::make_unique<CZJSGlobalObjectPrivate>());
@@ -192,9 +195,9 @@ TEST(ZFileLifetimeTest, ReleasingTheContextClosesOpenFiles) {
                                    " f.Open('" +
                                    path + "', 'a'); f.Write('line\\n'); files.push(f); }";
         ASSERT_TRUE(global.Evaluate(script.c_str(), line, text)) << text.c_str();
-        EXPECT_EQ(OpenDescriptorCount(), before + 3);
+        EXPECT_EQ(OpenDescriptorsUnder(folder.Path()), 3u);
     }
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenDescriptorsUnder(folder.Path()), 0u);
     std::ifstream in(path);
     std::stringstream content;
     content << in.rdbuf();
