@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -66,9 +66,24 @@ TEST(TraceLine, NullTextGivesAnEmptyDataPart) {
 }
 
 TEST(TraceLine, TimeStampHasHoursMinutesSecondsAndMilliseconds) {
+    // A plain scan: GCC 12 warns inside std::regex under the sanitizers.
     const std::string stamp = FormatTraceTime();
-    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\(([01]\d|2[0-3]):[0-5]\d:[0-5]\d\.\d{3}\))")))
+    int hours = -1;
+    int minutes = -1;
+    int seconds = -1;
+    unsigned milliseconds = 1000;
+    char close = 0;
+    ASSERT_EQ(stamp.size(), 14u) << stamp;
+    ASSERT_EQ(
+        std::sscanf(stamp.c_str(), "(%2d:%2d:%2d.%3u%c", &hours, &minutes, &seconds, &milliseconds, &close),
+        5)
         << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 1), 3u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 4), 6u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 7), 9u) << stamp;
+    EXPECT_EQ(stamp.find_first_not_of("0123456789", 10), 13u) << stamp;
+    EXPECT_TRUE(hours <= 23 && minutes <= 59 && seconds <= 59 && milliseconds <= 999) << stamp;
+    EXPECT_EQ(close, ')') << stamp;
 }
 
 } // namespace
