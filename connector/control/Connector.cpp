@@ -324,18 +324,13 @@ HRESULT CConnector::put_RTSDefault(VARIANT_BOOL newVal) {
 
 // --- IVarnex methods ---
 
-// The operations of the connection, listen mode, synchronous transfer, key emulation and the
-// dialogs are not part of this build yet; they answer E_NOTIMPL rather than pretend to work.
+// The operations of the connection, listen mode, key emulation and the dialogs are not part of
+// this build yet; they answer E_NOTIMPL rather than pretend to work. Synchronous transfer and the
+// line states are in ConnectorSyncIO.cpp.
 HRESULT CConnector::AboutBox() {
     return E_NOTIMPL;
 }
 HRESULT CConnector::Open() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::Read(LONG, LONG, BSTR*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::Write(LONG, LONG, BSTR, LONG*) {
     return E_NOTIMPL;
 }
 HRESULT CConnector::Close() {
@@ -348,24 +343,6 @@ HRESULT CConnector::StopListen() {
     return E_NOTIMPL;
 }
 HRESULT CConnector::PropertyDialog() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::GetStates(VARIANT*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::GetStateFromArray(LONG, VARIANT, etag_VX_State*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::GetStateArraySize(VARIANT, LONG*) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::SetStates(VARIANT) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::SetSingleState(etag_VX_State) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::ClearBuffer() {
     return E_NOTIMPL;
 }
 HRESULT CConnector::EmulateKeys(BSTR, LONG, LONG, LONG*) {

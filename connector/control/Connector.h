@@ -3,12 +3,14 @@
 #include "connector/control/ConnectorProperties.h"
 #include "connector/control/IInternalConnector.h"
 #include "connector/control/IVarnex.h"
+#include "connector/io/IoHolder.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/ControlInterfaces.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/OleControlInterfaces.h"
 #include "platform/com/PersistInterfaces.h"
+#include "platform/sync/CriticalSection.h"
 
 #include <atomic>
 #include <span>
@@ -158,6 +160,9 @@ public:
     HRESULT GetPredefinedValue(DISPID member, DWORD cookie, VARIANT* value) override;
 
 private:
+    // Tests hand the control an opened device through it while Open is not built.
+    friend class CConnectorTestAccess;
+
     HRESULT GetText(DISPID dispid, BSTR* value) const;
     HRESULT GetFlag(DISPID dispid, VARIANT_BOOL* value) const;
     HRESULT PutProperty(DISPID dispid, const VARIANT& value);
@@ -175,10 +180,18 @@ private:
     ComPtr<IOleClientSite> clientSite_;
 
     std::u16string defaultInstanceName_;
+    // The name under which Open registers the control.
+    std::u16string instanceName_;
     std::atomic<bool> open_{false};
     std::atomic<bool> escapeZeroBytes_{false};
     std::atomic<UINT> codePage_{0};
-    LONG bytesRead_ = -1;
+    // Set by every Read: the bytes the device gave, -1 before it gave any.
+    std::atomic<LONG> bytesRead_{-1};
+
+    // The device and the lock that serialises Open, Close, Read, Write, GetStates, SetStates,
+    // SetSingleState and ClearBuffer on it.
+    CIoHolder device_;
+    platform::CriticalSection deviceLock_;
     bool dirty_ = false;
     DWORD safetyOptions_ = 0;
 };

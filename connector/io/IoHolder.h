@@ -30,6 +30,9 @@ public:
     // E_INVALIDARG for an unknown code and E_OUTOFMEMORY when it cannot be created; either leaves
     // the holder without a device.
     HRESULT CreateIO(int32_t type);
+    // Takes over a device made elsewhere, deleting the current one (tests hand in devices with
+    // fakes for hardware that the test machines lack).
+    void SetDevice(std::unique_ptr<CBaseIO> device) { device_ = std::move(device); }
 
     HRESULT Open(const char* device, int32_t timeoutMs, const char* extra);
     HRESULT Close(int32_t timeoutMs);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -44,10 +43,11 @@ TEST_F(TraceLog, LineHasStampTagCodeAndText) {
     WriteTrace("CConnector::Open -- Device Type: 3", -1, false, 0x80070015, eTraceError, 1);
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(
-        lines[0],
-        std::regex(R"(\(\d\d:\d\d:\d\d\.\d{3}\) Error   \(80070015\): CConnector::Open -- Device Type: 3)")))
-        << lines[0];
+    // The stamp's form is TraceLine's test; here only where it stands (a plain scan: GCC 12 warns
+    // inside std::regex under the sanitizers).
+    ASSERT_EQ(lines[0].size(), 14u + 1 + 8 + 12 + 34) << lines[0];
+    EXPECT_EQ(lines[0].front(), '(');
+    EXPECT_EQ(lines[0].substr(13), ") Error   (80070015): CConnector::Open -- Device Type: 3");
 }
 
 TEST_F(TraceLog, ReopensTheFileForEveryLine) {

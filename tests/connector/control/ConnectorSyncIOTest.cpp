@@ -1,0 +1,578 @@
+#include "connector/control/Connector.h"
+#include "connector/control/VarnexDispIds.h"
+#include "connector/io/NULLIO.h"
+#include "connector/trace/IoTrace.h"
+#include "connector/trace/TraceLog.h"
+#include "platform/files/UniqueFd.h"
+#include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/listen/StateArrayTestSupport.h"
+#include "tests/connector/trace/TraceLogFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+// Open is not built yet: tests hand the control a device they opened themselves and mark the
+// control open, which is what a successful Open leaves behind.
+class CConnectorTestAccess {
+public:
+    static HRESULT OpenDevice(CConnector& control, int32_t holderType, const std::string& device,
+                              const char* extra = nullptr) {
+        HRESULT hr = control.device_.CreateIO(holderType);
+        if (SUCCEEDED(hr)) {
+            hr = control.device_.Open(device.c_str(), 60000, extra);
+        }
+        control.open_ = SUCCEEDED(hr);
+        return hr;
+    }
+    static void OpenWith(CConnector& control, std::unique_ptr<CBaseIO> device) {
+        control.device_.SetDevice(std::move(device));
+        control.open_ = true;
+    }
+};
+
+namespace {
+
+using namespace control_test;
+
+constexpr HRESULT kNotOpen = static_cast<HRESULT>(0x80070015);
+constexpr HRESULT kWrongType = static_cast<HRESULT>(0x8007070C);
+constexpr HRESULT kInvalidFunction = static_cast<HRESULT>(0x80070001);
+
+// A method call by DISPID as a host makes it; `arguments` in declaration order.
+HRESULT Call(IDispatch& control, DISPID dispid, std::vector<ComVariant> arguments,
+             VARIANT* result = nullptr) {
+    std::reverse(arguments.begin(), arguments.end());
+    DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), nullptr,
+                      static_cast<UINT>(arguments.size()), 0};
+    ComVariant ignored;
+    return control.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                          result != nullptr ? result : &ignored, nullptr, nullptr);
+}
+
+ComVariant Long(LONG value) {
+    return ComVariant::FromLong(value);
+}
+
+std::u16string BstrText(const VARIANT& value) {
+    EXPECT_EQ(value.vt, VT_BSTR);
+    return value.vt == VT_BSTR ? std::u16string(value.bstrVal, SysStringLen(value.bstrVal)) : u"";
+}
+
+class ConnectorSyncIOTest : public TraceLogFixture {
+protected:
+    IDispatch& Control() { return *control.Get(); }
+
+    // Read by DISPID: the result, and the text in `text`.
+    HRESULT Read(LONG count, LONG timeout, std::u16string* text = nullptr) {
+        ComVariant result;
+        const HRESULT hr = Call(Control(), VarnexDispId::Read, {Long(count), Long(timeout)}, &result);
+        if (text != nullptr) {
+            *text = SUCCEEDED(hr) ? BstrText(result) : u"(failed)";
+        }
+        return hr;
+    }
+    // Write by DISPID: the result, and the count in `written`.
+    HRESULT Write(std::u16string_view text, LONG count = -1, LONG* written = nullptr) {
+        ComVariant result;
+        const HRESULT hr =
+            Call(Control(), VarnexDispId::Write, {Long(count), Long(1000), Text(text)}, &result);
+        if (written != nullptr) {
+            *written = result.vt == VT_I4 ? result.lVal : -99;
+        }
+        return hr;
+    }
+    LONG BytesRead() {
+        ComVariant result;
+        EXPECT_EQ(Call(Control(), VarnexDispId::GetNoOfBytesRead, {}, &result), S_OK);
+        return result.lVal;
+    }
+    void Escaping(bool on) {
+        EXPECT_EQ(Call(Control(), VarnexDispId::EscapeZeroBytes, {ComVariant::FromBool(on)}), S_OK);
+    }
+    void CodePage(LONG codePage) {
+        EXPECT_EQ(Call(Control(), VarnexDispId::UseCodePage, {Long(codePage)}), S_OK);
+    }
+
+    // The control on a file of the given content; its path in `path`.
+    void OpenFile(const std::string& content, std::string* path = nullptr) {
+        const std::string file = (folder.Path() / ("device" + std::to_string(++files) + ".dat")).string();
+        std::ofstream(file, std::ios::binary) << content;
+        ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderFile, file), S_OK);
+        if (path != nullptr) {
+            *path = file;
+        }
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+    bool Traced(const std::string& tag, const std::string& text, const std::string& code) {
+        const auto lines = LogLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return TagOf(line) == tag && TextOf(line) == text && CodeOf(line) == "(" + code + "): ";
+        });
+    }
+
+    ComPtr<CConnector> control = CConnector::Create();
+    testing_support::ScopedTempDir folder;
+    int files = 0;
+};
+
+TEST_F(ConnectorSyncIOTest, EveryMethodNeedsAnOpenControl) {
+    SetTraceLevel(1);
+    ComVariant states = MakeStateArray(VT_I4, {1100, 1101});
+    struct Case {
+        DISPID dispid;
+        std::vector<ComVariant> arguments;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {VarnexDispId::Read, {Long(10), Long(100)}, "CConnector::Read -- Device not open!"},
+        {VarnexDispId::Write, {Long(-1), Long(100), Text(u"x")}, "CConnector::Write -- Device not open!"},
+        {VarnexDispId::GetStates, {}, "CConnector::GetStates -- Device not open!"},
+        {VarnexDispId::GetStateFromArray,
+         {Long(0), states},
+         "CConnector::GetStateFromArray -- Device not open!"},
+        {VarnexDispId::GetStateArraySize, {states}, "CConnector::GetStateArraySize -- Device not open!"},
+        {VarnexDispId::SetStates, {states}, "CConnector::SetStates -- Device not open!"},
+        {VarnexDispId::SetSingleState, {Long(1202)}, "CConnector::SetSingleState -- Device not open!"},
+        {VarnexDispId::ClearBuffer, {}, "CConnector::ClearBuffer -- Device not open!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Call(Control(), c.dispid, c.arguments), kNotOpen) << c.trace;
+        EXPECT_TRUE(Traced("Error   ", c.trace, "80070015")) << c.trace;
+    }
+    EXPECT_EQ(BytesRead(), -1);
+    // Write reports -1 written on every failure.
+    LONG written = 0;
+    EXPECT_EQ(control->Write(-1, 100, nullptr, &written), kNotOpen);
+    EXPECT_EQ(written, -1);
+}
+
+TEST_F(ConnectorSyncIOTest, TestDeviceReadsTheSentenceWithOrWithoutItsNulEscaped) {
+    CConnectorTestAccess::OpenWith(*control.Get(), std::make_unique<CNULLIO>());
+    std::u16string text;
+    EXPECT_EQ(Read(10, 100, &text), S_OK);
+    EXPECT_EQ(text, u"The quick ");
+    EXPECT_EQ(BytesRead(), 10);
+
+    EXPECT_EQ(Read(100, 100, &text), S_OK);
+    EXPECT_EQ(text, std::u16string(u"The quick brown fox jumps over the lazy dog.\0", 45));
+    EXPECT_EQ(BytesRead(), 45);
+    Escaping(true);
+    EXPECT_EQ(Read(100, 100, &text), S_OK);
+    EXPECT_EQ(text, u"The quick brown fox jumps over the lazy dog.\\0");
+    EXPECT_EQ(BytesRead(), 45);
+}
+
+TEST_F(ConnectorSyncIOTest, ReadEscapesNulButLeavesBackslashes) {
+    const std::string bytes("A\0\\BC", 5);
+    OpenFile(bytes + bytes);
+    std::u16string text;
+    Escaping(true);
+    EXPECT_EQ(Read(5, 100, &text), S_OK);
+    EXPECT_EQ(text, u"A\\0\\BC");
+    EXPECT_EQ(BytesRead(), 5);
+    Escaping(false);
+    EXPECT_EQ(Read(5, 100, &text), S_OK);
+    EXPECT_EQ(text, std::u16string(u"A\0\\BC", 5));
+    EXPECT_EQ(BytesRead(), 5);
+}
+
+TEST_F(ConnectorSyncIOTest, ReadOfNothingIsAnEmptyTextAndAReadOfLessThanOneByteIsRefused) {
+    OpenFile("");
+    std::u16string text;
+    EXPECT_EQ(Read(10, 100, &text), S_OK);
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(BytesRead(), 0);
+
+    std::string path;
+    OpenFile("data", &path);
+    for (LONG count : {0, -1}) {
+        EXPECT_EQ(Read(count, 100), E_INVALIDARG) << count;
+        EXPECT_EQ(BytesRead(), -1);
+    }
+    // The device was not asked: nothing of the file was taken.
+    EXPECT_EQ(Read(10, 100, &text), S_OK);
+    EXPECT_EQ(text, u"data");
+}
+
+TEST_F(ConnectorSyncIOTest, WriteSendsTheTextWithTheEscapesUndone) {
+    struct Case {
+        std::u16string text;
+        bool escaping;
+        LONG count;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {u"A\\0B", true, -1, std::string("A\0B", 3)},
+        {u"A\\0B", false, -1, "A\\0B"},
+        {u"A\\\\B", true, -1, "A\\B"},
+        {u"A\\x", true, -1, "A\\x"},
+        {u"AB\\", true, -1, "AB\\"},
+        {std::u16string(u"A\0B", 3), true, -1, std::string("A\0B", 3)}, // a raw NUL passes through
+        {u"ABCD", false, 2, "AB"},
+        {u"ABCD", false, 4, "ABCD"},
+        {u"ABCD", false, 100, "ABCD"},
+        {u"ABCD", false, 0, ""},
+        {u"", false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::string path;
+        OpenFile("", &path);
+        Escaping(c.escaping);
+        LONG written = -99;
+        EXPECT_EQ(Write(c.text, c.count, &written), S_OK);
+        EXPECT_EQ(written, static_cast<LONG>(c.sent.size()));
+        EXPECT_EQ(Contents(path), c.sent);
+    }
+}
+
+TEST_F(ConnectorSyncIOTest, TextCrossesInTheControlsCodePage) {
+    std::string path;
+    OpenFile("", &path);
+    LONG written = 0;
+    CodePage(65001);
+    EXPECT_EQ(Write(u"\u00E4", -1, &written), S_OK);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(Contents(path), "\xC3\xA4");
+    std::u16string text;
+    EXPECT_EQ(Read(10, 100, &text), S_OK);
+    EXPECT_EQ(text, u"\u00E4");
+    EXPECT_EQ(BytesRead(), 2);
+
+    CodePage(0); // the ANSI code page, Windows-1252 here
+    EXPECT_EQ(Write(u"\u00E4\u20AC", -1, &written), S_OK);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(Contents(path), "\xC3\xA4\xE4\x80");
+    EXPECT_EQ(Read(10, 100, &text), S_OK);
+    EXPECT_EQ(text, u"\u00E4\u20AC");
+
+    // A code page that does not exist fails the conversion both ways.
+    CodePage(12345);
+    EXPECT_EQ(Write(u"x"), E_INVALIDARG);
+    // (A failed call by DISPID hands back no out value; the dual interface shows the count.)
+    EXPECT_EQ(control->Write(-1, 100, ComBstr(u"x").Get(), &written), E_INVALIDARG);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(Contents(path), "\xC3\xA4\xE4\x80");
+    std::ofstream(path, std::ios::binary | std::ios::app) << "y";
+    EXPECT_EQ(Read(10, 100, &text), E_INVALIDARG);
+    EXPECT_EQ(BytesRead(), 1);
+}
+
+// A serial line whose far end the test holds: the master of a pseudo-terminal.
+class PseudoLine {
+public:
+    PseudoLine() {
+        int master = -1;
+        int slave = -1;
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+            master_ = platform::UniqueFd(master);
+            path_ = ttyname(slave);
+            termios raw{};
+            tcgetattr(master, &raw);
+            cfmakeraw(&raw);
+            tcsetattr(master, TCSANOW, &raw);
+            // The test keeps the slave open too, so a closing device never hangs the line up.
+            slave_ = platform::UniqueFd(slave);
+        }
+    }
+    const std::string& Path() const { return path_; }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(master_.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    std::string Receive(size_t count) {
+        std::string bytes(count, '\0');
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = read(master_.Get(), bytes.data() + got, count - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    platform::UniqueFd master_;
+    platform::UniqueFd slave_;
+    std::string path_;
+};
+
+constexpr const char* kSerialSettings =
+    "baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off";
+
+TEST_F(ConnectorSyncIOTest, SerialLineReadsAndWritesWithItsTimeOuts) {
+    PseudoLine line;
+    ASSERT_FALSE(line.Path().empty());
+    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.Path(), kSerialSettings),
+              S_OK);
+    LONG written = 0;
+    EXPECT_EQ(Write(u"Hello", -1, &written), S_OK);
+    EXPECT_EQ(written, 5);
+    EXPECT_EQ(line.Receive(5), "Hello");
+
+    line.Send("World");
+    std::u16string text;
+    EXPECT_EQ(Read(5, 5000, &text), S_OK);
+    EXPECT_EQ(text, u"World");
+    // Fewer bytes than asked for within the time-out: those that came.
+    line.Send("ab");
+    EXPECT_EQ(Read(5, 200, &text), S_OK);
+    EXPECT_EQ(text, u"ab");
+    EXPECT_EQ(BytesRead(), 2);
+    // Nothing within the time-out: an empty text, not a failure.
+    EXPECT_EQ(Read(5, 50, &text), S_OK);
+    EXPECT_EQ(text, u"");
+    EXPECT_EQ(BytesRead(), 0);
+}
+
+TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
+    SetTraceLevel(1);
+    PseudoLine line;
+    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.Path(), kSerialSettings),
+              S_OK);
+    // Break on and off works on a pseudo-terminal; it has no modem lines to report or set.
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetStates, {MakeStateArray(VT_I4, {1207, 1206})}), S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(1206)}), S_OK);
+    ComVariant states;
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), S_OK);
+    EXPECT_EQ(states.vt, VT_ARRAY | VT_I4);
+    LONG size = -1;
+    EXPECT_EQ(control->GetStateArraySize(states, &size), S_OK);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetStates, {MakeStateArray(VT_I4, {1202, 1203})}),
+              kInvalidFunction);
+    EXPECT_TRUE(Traced("Error   ", "CConnector::SetStates -- m_Dev.SetState!", "80070001"));
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(4711)}), E_INVALIDARG);
+    EXPECT_TRUE(Traced("Error   ", "CConnector::SetSingleState -- m_Dev.SetState!", "80070057"));
+
+    // What was received and not read is dropped.
+    line.Send("junk");
+    std::u16string text;
+    EXPECT_EQ(Read(1, 5000, &text), S_OK);
+    EXPECT_EQ(text, u"j");
+    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, {}), S_OK);
+    EXPECT_EQ(Read(3, 50, &text), S_OK);
+    EXPECT_EQ(text, u"");
+}
+
+// A pseudo-terminal has no modem lines, so the line states of a real serial port cannot be had
+// here: this device stands in for one, reporting the states it is given and recording the codes
+// and transfers it is asked for.
+class CRecordingDevice : public CBaseIO {
+public:
+    HRESULT Open(const char*, int32_t, const char*) override { return S_OK; }
+    HRESULT Close(int32_t) override { return S_OK; }
+    HRESULT ReadSync(uint8_t* buffer, int32_t& count, int32_t) override {
+        count = std::min(count, static_cast<int32_t>(input.size()));
+        std::copy_n(input.begin(), count, buffer);
+        return readResult;
+    }
+    HRESULT WriteSync(const uint8_t* bytes, int32_t& count, int32_t) override {
+        count = std::min(count, accepts);
+        output.append(bytes, bytes + count);
+        return writeResult;
+    }
+    HRESULT WaitForData(int32_t, platform::Event*, bool&, uint32_t*, int32_t*) override { return E_NOTIMPL; }
+    HRESULT TranslateState(uint32_t, uint32_t*, int32_t*) override { return E_NOTIMPL; }
+    HRESULT GetState(uint32_t* codes, int32_t* count) override {
+        askedFor = *count;
+        *count = std::min(*count, static_cast<int32_t>(states.size()));
+        std::copy_n(states.begin(), *count, codes);
+        return stateResult;
+    }
+    HRESULT SetState(const uint32_t* codes, int32_t count) override {
+        set.insert(set.end(), codes, codes + count);
+        return stateResult;
+    }
+    HRESULT ClearRXBuffer() override { return S_OK; }
+
+    std::string input;
+    HRESULT readResult = S_OK;
+    int32_t accepts = 1 << 20;
+    HRESULT writeResult = S_OK;
+    std::vector<uint32_t> states;
+    HRESULT stateResult = S_OK;
+    // Seen by the device.
+    std::string output;
+    int32_t askedFor = 0;
+    std::vector<uint32_t> set;
+};
+
+class ConnectorStatesTest : public ConnectorSyncIOTest {
+protected:
+    void SetUp() override {
+        ConnectorSyncIOTest::SetUp();
+        auto owned = std::make_unique<CRecordingDevice>();
+        device = owned.get();
+        CConnectorTestAccess::OpenWith(*control.Get(), std::move(owned));
+    }
+    CRecordingDevice* device = nullptr;
+};
+
+TEST_F(ConnectorStatesTest, GetStatesGivesTheDevicesCodesAsAZeroBasedArray) {
+    device->states = {1100, 1103};
+    ComVariant states;
+    ASSERT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), S_OK);
+    EXPECT_EQ(device->askedFor, 8);
+    ASSERT_EQ(states.vt, VT_ARRAY | VT_I4);
+    ComVariant size;
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, {states}, &size), S_OK);
+    EXPECT_EQ(size.lVal, 2);
+    for (LONG index : {0, 1}) {
+        ComVariant code;
+        EXPECT_EQ(Call(Control(), VarnexDispId::GetStateFromArray, {Long(index), states}, &code), S_OK);
+        EXPECT_EQ(code.lVal, static_cast<LONG>(device->states[static_cast<size_t>(index)]));
+    }
+
+    SetTraceLevel(1);
+    device->stateResult = static_cast<HRESULT>(0x8007001F);
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), device->stateResult);
+    EXPECT_TRUE(Traced("Error   ", "CConnector::GetStates -- GetStates!", "8007001f"));
+}
+
+TEST_F(ConnectorStatesTest, SetStatesHandsEveryKindOfArrayToTheDeviceInOrder) {
+    struct Case {
+        ComVariant states;
+        std::vector<uint32_t> codes;
+    };
+    Case cases[] = {
+        {MakeStateArray(VT_I4, {1202, 1203}), {1202, 1203}},
+        {MakeStateArray(VT_I2, {1201, 1200}), {1201, 1200}},
+        {MakeStateArray(VT_VARIANT, {1204, 1205, 1206}), {1204, 1205, 1206}},
+        {MakeStateArray(VT_I4, {1207}, 5), {1207}},
+        {MakeStateArray(VT_I4, {}), {}},
+    };
+    for (Case& c : cases) {
+        device->set.clear();
+        EXPECT_EQ(control->SetStates(c.states), S_OK);
+        EXPECT_EQ(device->set, c.codes);
+        // The array stayed the caller's: still there, still readable.
+        ComVariant size;
+        EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, {c.states}, &size), S_OK);
+        EXPECT_EQ(size.lVal, static_cast<LONG>(c.codes.size()));
+    }
+    device->set.clear();
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(1202)}), S_OK);
+    EXPECT_EQ(device->set, std::vector<uint32_t>{1202});
+}
+
+TEST_F(ConnectorStatesTest, ArraysOfAWrongTypeOrShapeNeverReachTheDevice) {
+    SetTraceLevel(1);
+    ComVariant texts = MakeStateArray(VT_I4, {1202});
+    texts.vt = VT_ARRAY | VT_BSTR;
+    TwoDimensionalArray twoDimensions;
+    EXPECT_EQ(control->SetStates(ComVariant::FromLong(1202)), kWrongType);
+    EXPECT_EQ(control->SetStates(texts), kWrongType);
+    EXPECT_EQ(control->SetStates(twoDimensions.value), E_INVALIDARG);
+    EXPECT_TRUE(device->set.empty());
+    EXPECT_TRUE(Traced("Error   ", "CConnector::SetStates -- Error in SafeArray!", "8007070c"));
+    EXPECT_TRUE(Traced("Error   ", "CConnector::SetStates -- Error in CDWORDArray!", "8007070c"));
+}
+
+TEST_F(ConnectorStatesTest, StateArraysAreReadWithinTheirBounds) {
+    const ComVariant pair = MakeStateArray(VT_I4, {1100, 1101});
+    const ComVariant shorts = MakeStateArray(VT_I2, {-1, 1102});
+    const ComVariant variants = MakeStateArray(VT_VARIANT, {1103, 1100});
+    const ComVariant fromThree = MakeStateArray(VT_I4, {1, 2, 3}, 3);
+    struct Case {
+        const ComVariant* states;
+        LONG index;
+        HRESULT result;
+        LONG state;
+    };
+    const Case cases[] = {
+        {&pair, 1, S_OK, 1101},    {&pair, 0, S_OK, 1100},
+        {&pair, 2, S_OK, -1},      {&pair, -1, S_OK, -1},
+        {&shorts, 0, S_OK, -1}, // widened with its sign
+        {&shorts, 1, S_OK, 1102},  {&variants, 0, S_OK, 1103},
+        {&fromThree, 4, S_OK, 2},  {&fromThree, 1, DISP_E_BADINDEX, -1}, // below the lower bound
+        {&fromThree, 6, S_OK, -1},
+    };
+    for (const Case& c : cases) {
+        etag_VX_State state = e_State_COM_EV_BREAK;
+        EXPECT_EQ(control->GetStateFromArray(c.index, *c.states, &state), c.result) << c.index;
+        EXPECT_EQ(state, c.state) << c.index;
+    }
+    LONG size = 0;
+    EXPECT_EQ(control->GetStateArraySize(MakeStateArray(VT_I4, {1, 2, 3, 4}), &size), S_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(control->GetStateArraySize(fromThree, &size), S_OK);
+    EXPECT_EQ(size, 3);
+
+    // A host's reference to its variable holding the array.
+    ComVariant held = MakeStateArray(VT_I4, {1100, 1101});
+    VARIANT reference;
+    VariantInit(&reference);
+    reference.vt = VT_BYREF | VT_VARIANT;
+    reference.pvarVal = &held;
+    etag_VX_State state = e_State_COM_EV_BREAK;
+    EXPECT_EQ(control->GetStateFromArray(1, reference, &state), S_OK);
+    EXPECT_EQ(state, 1101);
+}
+
+TEST_F(ConnectorStatesTest, WrongArraysLeaveTheOutValueAlone) {
+    SetTraceLevel(1);
+    ComVariant texts = MakeStateArray(VT_I4, {1});
+    texts.vt = VT_ARRAY | VT_BSTR;
+    TwoDimensionalArray twoDimensions;
+    etag_VX_State state = e_State_COM_EV_CTS;
+    LONG size = 77;
+    EXPECT_EQ(control->GetStateFromArray(0, texts, &state), kWrongType);
+    EXPECT_EQ(control->GetStateFromArray(0, twoDimensions.value, &state), E_INVALIDARG);
+    EXPECT_EQ(control->GetStateFromArray(0, ComVariant::FromLong(1100), &state), kWrongType);
+    EXPECT_EQ(state, e_State_COM_EV_CTS);
+    EXPECT_EQ(control->GetStateArraySize(texts, &size), kWrongType);
+    EXPECT_EQ(control->GetStateArraySize(twoDimensions.value, &size), E_INVALIDARG);
+    EXPECT_EQ(size, 77);
+    EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateFromArray -- Wrong Array Data Type!", "80070057"));
+    EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateArraySize -- Wrong Array Data Type!", "8007070c"));
+    EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateArraySize -- Wrong Array Dimension!", "80070057"));
+}
+
+TEST_F(ConnectorStatesTest, DeviceFailuresComeBackUnchanged) {
+    SetTraceLevel(1);
+    device->input = "abc";
+    device->readResult = static_cast<HRESULT>(0x800705B4);
+    BSTR untouched = nullptr;
+    EXPECT_EQ(control->Read(5, 100, &untouched), device->readResult);
+    EXPECT_EQ(untouched, nullptr);
+    EXPECT_EQ(BytesRead(), 3); // what the device reported, even on failure
+    EXPECT_TRUE(Traced("Error   ", "CConnector::Read -- Error when reading from device!", "800705b4"));
+
+    // The count is what the device sent, after the escapes were undone.
+    Escaping(true);
+    LONG written = 0;
+    device->accepts = 2;
+    EXPECT_EQ(Write(u"a\\0bc", -1, &written), S_OK);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(device->output, std::string("a\0", 2));
+    device->writeResult = static_cast<HRESULT>(0x800704CA);
+    EXPECT_EQ(Write(u"x"), device->writeResult);
+    EXPECT_EQ(control->Write(-1, 100, ComBstr(u"x").Get(), &written), device->writeResult);
+    EXPECT_EQ(written, -1);
+    EXPECT_TRUE(Traced("Error   ", "CConnector::Write -- Error when writing to device!", "800704ca"));
+}
+
+TEST_F(ConnectorSyncIOTest, ClearingTheInputOfAFileIsADeviceFailure) {
+    SetIoTraceHook(&WriteTrace);
+    SetTraceLevel(2);
+    OpenFile("x");
+    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, {}), kInvalidFunction);
+    EXPECT_TRUE(Traced("DevError", "CConnector::ClearBuffer -- m_Dev.ClearBuffer!", "80070001"));
+    SetIoTraceHook(nullptr);
+}
+
+} // namespace
