@@ -30,6 +30,9 @@ HRESULT NotOpen(const CTraceCall& call, const char* text) {
 }
 
 void TraceInstanceName(const std::u16string& name) {
+    if (name.empty()) {
+        return; // not registered by an Open yet
+    }
     WriteTrace(platform::Utf16ToAnsi(name).c_str(), -1, false, 0, eTraceInfo, 5);
 }
 
@@ -100,7 +103,7 @@ HRESULT CConnector::Read(LONG nBytesToRead, LONG nTimeOut, BSTR* bstrData) {
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
     }
-    if (GetTraceLevel() >= 3 && *bstrData != nullptr) {
+    if (GetTraceLevel() >= 3) {
         const std::string text = platform::Utf16ToAnsi({*bstrData, SysStringLen(*bstrData)});
         call.Detail(text.c_str(), hr);
     }

@@ -16,8 +16,10 @@ HRESULT LastErrorResult() {
 } // namespace
 
 HRESULT DeviceBytesToText(uint32_t codePage, std::string_view bytes, BSTR* text) {
-    *text = SysAllocStringLen(u"", 0);
+    // A failure leaves a null BSTR, the empty text that callers never free after a failed call.
+    *text = nullptr;
     if (bytes.empty()) {
+        *text = SysAllocStringLen(u"", 0);
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     if (bytes.size() > INT_MAX) {
@@ -36,7 +38,6 @@ HRESULT DeviceBytesToText(uint32_t codePage, std::string_view bytes, BSTR* text)
     if (converted == 0) {
         return LastErrorResult();
     }
-    SysFreeString(*text);
     *text = SysAllocStringLen(wide.data(), static_cast<UINT>(converted));
     return *text != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -11,7 +11,7 @@
 // (0: the ANSI code page). Failures are the HRESULT of the conversion's last error.
 
 // A new BSTR of exactly the converted characters, embedded NULs included. No bytes give an empty
-// text and S_OK; a failed conversion gives an empty text and its error.
+// text and S_OK; a failed conversion gives a null BSTR (an empty text) and its error.
 HRESULT DeviceBytesToText(uint32_t codePage, std::string_view bytes, BSTR* text);
 
 // The bytes of the first `length` characters of `text`.

@@ -267,6 +267,12 @@ TEST_F(ConnectorSyncIOTest, TextCrossesInTheControlsCodePage) {
     std::ofstream(path, std::ios::binary | std::ios::app) << "y";
     EXPECT_EQ(Read(10, 100, &text), E_INVALIDARG);
     EXPECT_EQ(BytesRead(), 1);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "z";
+    BSTR failed = SysAllocString(u"not yet written");
+    BSTR before = failed;
+    EXPECT_EQ(control->Read(10, 100, &failed), E_INVALIDARG);
+    EXPECT_EQ(failed, nullptr); // the empty text, nothing for the caller to free
+    SysFreeString(before);
 }
 
 // A serial line whose far end the test holds: the master of a pseudo-terminal.
