@@ -477,8 +477,8 @@ TEST_F(ConnectorStatesTest, SetStatesHandsEveryKindOfArrayToTheDeviceInOrder) {
 
 TEST_F(ConnectorStatesTest, ArraysOfAWrongTypeOrShapeNeverReachTheDevice) {
     SetTraceLevel(1);
-    ComVariant texts = MakeStateArray(VT_I4, {1202});
-    texts.vt = VT_ARRAY | VT_BSTR;
+    const ComVariant longs = MakeStateArray(VT_I4, {1202});
+    const VARIANT texts = Relabelled(longs, VT_ARRAY | VT_BSTR);
     TwoDimensionalArray twoDimensions;
     EXPECT_EQ(control->SetStates(ComVariant::FromLong(1202)), kWrongType);
     EXPECT_EQ(control->SetStates(texts), kWrongType);
@@ -531,8 +531,8 @@ TEST_F(ConnectorStatesTest, StateArraysAreReadWithinTheirBounds) {
 
 TEST_F(ConnectorStatesTest, WrongArraysLeaveTheOutValueAlone) {
     SetTraceLevel(1);
-    ComVariant texts = MakeStateArray(VT_I4, {1});
-    texts.vt = VT_ARRAY | VT_BSTR;
+    const ComVariant longs = MakeStateArray(VT_I4, {1});
+    const VARIANT texts = Relabelled(longs, VT_ARRAY | VT_BSTR);
     TwoDimensionalArray twoDimensions;
     etag_VX_State state = e_State_COM_EV_CTS;
     LONG size = 77;

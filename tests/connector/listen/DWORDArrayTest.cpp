@@ -101,12 +101,13 @@ using DWORDArrayTrace = TraceLogFixture;
 TEST_F(DWORDArrayTrace, FromVariantRefusesWhatIsNoStateArray) {
     SetTraceLevel(1);
     ComVariant scalar = ComVariant::FromLong(1202);
-    ComVariant mislabelled = MakeStateArray(VT_I4, {1});
-    mislabelled.vt = VT_ARRAY | VT_BSTR;
+    const ComVariant longs = MakeStateArray(VT_I4, {1});
+    const VARIANT mislabelled = Relabelled(longs, VT_ARRAY | VT_BSTR);
     ComVariant nullArray;
     nullArray.vt = VT_ARRAY | VT_I4;
-    ComVariant wordsAsLongs = MakeStateArray(VT_I2, {1});
-    wordsAsLongs.vt = VT_ARRAY | VT_I4; // declared I4, holds I2: never read wider than stored
+    const ComVariant words = MakeStateArray(VT_I2, {1});
+    // Declared I4, holding I2: never read wider than stored.
+    const VARIANT wordsAsLongs = Relabelled(words, VT_ARRAY | VT_I4);
     ComVariant texts = MakeStateArray(VT_VARIANT, {1});
     {
         const LONG index = 0;

@@ -30,6 +30,13 @@ inline ComVariant MakeStateArray(VARTYPE elementType, const std::vector<int32_t>
     return value;
 }
 
+// `owner`'s array declared as another type; `owner` keeps the array and frees it.
+inline VARIANT Relabelled(const VARIANT& owner, VARTYPE type) {
+    VARIANT borrowed = owner;
+    borrowed.vt = type;
+    return borrowed;
+}
+
 // A two-dimensional array of VT_I4, which the object model cannot create: only its header is read.
 struct TwoDimensionalArray {
     TwoDimensionalArray() {
