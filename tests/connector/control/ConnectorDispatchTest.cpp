@@ -12,14 +12,6 @@ namespace {
 
 using namespace control_test;
 
-// Calls a member by DISPID with positional arguments given in declaration order.
-HRESULT Call(IDispatch& control, DISPID dispid, WORD kind, std::vector<ComVariant> arguments,
-             ComVariant* result = nullptr) {
-    std::reverse(arguments.begin(), arguments.end());
-    DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
-    return control.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, result, nullptr, nullptr);
-}
-
 std::u16string StateText(IDispatch& control, LONG state) {
     ComVariant text;
     EXPECT_EQ(
@@ -74,22 +66,13 @@ TEST_F(ConnectorDispatchTest, MethodsOfLaterStepsAnswerNotImplementedByDispid) {
         DISPID dispid;
         std::vector<ComVariant> arguments;
     };
-    ComVariant states;
     const MethodCase cases[] = {
         {VarnexDispId::AboutBox, {}},
         {VarnexDispId::Open, {}},
-        {VarnexDispId::Read, {ComVariant::FromLong(1), ComVariant::FromLong(0)}},
-        {VarnexDispId::Write, {ComVariant::FromLong(1), ComVariant::FromLong(0), Text(u"x")}},
         {VarnexDispId::Close, {}},
         {VarnexDispId::StartListen, {}},
         {VarnexDispId::StopListen, {}},
         {VarnexDispId::PropertyDialog, {}},
-        {VarnexDispId::GetStates, {}},
-        {VarnexDispId::GetStateFromArray, {ComVariant::FromLong(0), states}},
-        {VarnexDispId::GetStateArraySize, {states}},
-        {VarnexDispId::SetStates, {states}},
-        {VarnexDispId::SetSingleState, {ComVariant::FromLong(1206)}},
-        {VarnexDispId::ClearBuffer, {}},
         {VarnexDispId::EmulateKeys, {Text(u"a"), ComVariant::FromLong(0), ComVariant::FromLong(0)}},
     };
     for (const MethodCase& c : cases) {

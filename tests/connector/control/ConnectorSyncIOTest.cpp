@@ -47,17 +47,6 @@ constexpr HRESULT kNotOpen = static_cast<HRESULT>(0x80070015);
 constexpr HRESULT kWrongType = static_cast<HRESULT>(0x8007070C);
 constexpr HRESULT kInvalidFunction = static_cast<HRESULT>(0x80070001);
 
-// A method call by DISPID as a host makes it; `arguments` in declaration order.
-HRESULT Call(IDispatch& control, DISPID dispid, std::vector<ComVariant> arguments,
-             VARIANT* result = nullptr) {
-    std::reverse(arguments.begin(), arguments.end());
-    DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), nullptr,
-                      static_cast<UINT>(arguments.size()), 0};
-    ComVariant ignored;
-    return control.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
-                          result != nullptr ? result : &ignored, nullptr, nullptr);
-}
-
 ComVariant Long(LONG value) {
     return ComVariant::FromLong(value);
 }
@@ -74,7 +63,8 @@ protected:
     // Read by DISPID: the result, and the text in `text`.
     HRESULT Read(LONG count, LONG timeout, std::u16string* text = nullptr) {
         ComVariant result;
-        const HRESULT hr = Call(Control(), VarnexDispId::Read, {Long(count), Long(timeout)}, &result);
+        const HRESULT hr =
+            Call(Control(), VarnexDispId::Read, DISPATCH_METHOD, {Long(count), Long(timeout)}, &result);
         if (text != nullptr) {
             *text = SUCCEEDED(hr) ? BstrText(result) : u"(failed)";
         }
@@ -83,8 +73,8 @@ protected:
     // Write by DISPID: the result, and the count in `written`.
     HRESULT Write(std::u16string_view text, LONG count = -1, LONG* written = nullptr) {
         ComVariant result;
-        const HRESULT hr =
-            Call(Control(), VarnexDispId::Write, {Long(count), Long(1000), Text(text)}, &result);
+        const HRESULT hr = Call(Control(), VarnexDispId::Write, DISPATCH_METHOD,
+                                {Long(count), Long(1000), Text(text)}, &result);
         if (written != nullptr) {
             *written = result.vt == VT_I4 ? result.lVal : -99;
         }
@@ -92,14 +82,15 @@ protected:
     }
     LONG BytesRead() {
         ComVariant result;
-        EXPECT_EQ(Call(Control(), VarnexDispId::GetNoOfBytesRead, {}, &result), S_OK);
+        EXPECT_EQ(Call(Control(), VarnexDispId::GetNoOfBytesRead, DISPATCH_METHOD, {}, &result), S_OK);
         return result.lVal;
     }
     void Escaping(bool on) {
-        EXPECT_EQ(Call(Control(), VarnexDispId::EscapeZeroBytes, {ComVariant::FromBool(on)}), S_OK);
+        EXPECT_EQ(Call(Control(), VarnexDispId::EscapeZeroBytes, DISPATCH_METHOD, {ComVariant::FromBool(on)}),
+                  S_OK);
     }
     void CodePage(LONG codePage) {
-        EXPECT_EQ(Call(Control(), VarnexDispId::UseCodePage, {Long(codePage)}), S_OK);
+        EXPECT_EQ(Call(Control(), VarnexDispId::UseCodePage, DISPATCH_METHOD, {Long(codePage)}), S_OK);
     }
 
     // The control on a file of the given content; its path in `path`.
@@ -148,7 +139,7 @@ TEST_F(ConnectorSyncIOTest, EveryMethodNeedsAnOpenControl) {
         {VarnexDispId::ClearBuffer, {}, "CConnector::ClearBuffer -- Device not open!"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Call(Control(), c.dispid, c.arguments), kNotOpen) << c.trace;
+        EXPECT_EQ(Call(Control(), c.dispid, DISPATCH_METHOD, c.arguments), kNotOpen) << c.trace;
         EXPECT_TRUE(Traced("Error   ", c.trace, "80070015")) << c.trace;
     }
     EXPECT_EQ(BytesRead(), -1);
@@ -350,18 +341,21 @@ TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
     ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.Path(), kSerialSettings),
               S_OK);
     // Break on and off works on a pseudo-terminal; it has no modem lines to report or set.
-    EXPECT_EQ(Call(Control(), VarnexDispId::SetStates, {MakeStateArray(VT_I4, {1207, 1206})}), S_OK);
-    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(1206)}), S_OK);
+    EXPECT_EQ(
+        Call(Control(), VarnexDispId::SetStates, DISPATCH_METHOD, {MakeStateArray(VT_I4, {1207, 1206})}),
+        S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, DISPATCH_METHOD, {Long(1206)}), S_OK);
     ComVariant states;
-    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, DISPATCH_METHOD, {}, &states), S_OK);
     EXPECT_EQ(states.vt, VT_ARRAY | VT_I4);
     LONG size = -1;
     EXPECT_EQ(control->GetStateArraySize(states, &size), S_OK);
     EXPECT_EQ(size, 0);
-    EXPECT_EQ(Call(Control(), VarnexDispId::SetStates, {MakeStateArray(VT_I4, {1202, 1203})}),
-              kInvalidFunction);
+    EXPECT_EQ(
+        Call(Control(), VarnexDispId::SetStates, DISPATCH_METHOD, {MakeStateArray(VT_I4, {1202, 1203})}),
+        kInvalidFunction);
     EXPECT_TRUE(Traced("Error   ", "CConnector::SetStates -- m_Dev.SetState!", "80070001"));
-    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(4711)}), E_INVALIDARG);
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, DISPATCH_METHOD, {Long(4711)}), E_INVALIDARG);
     EXPECT_TRUE(Traced("Error   ", "CConnector::SetSingleState -- m_Dev.SetState!", "80070057"));
 
     // What was received and not read is dropped.
@@ -369,7 +363,7 @@ TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
     std::u16string text;
     EXPECT_EQ(Read(1, 5000, &text), S_OK);
     EXPECT_EQ(text, u"j");
-    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, {}), S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, DISPATCH_METHOD, {}), S_OK);
     EXPECT_EQ(Read(3, 50, &text), S_OK);
     EXPECT_EQ(text, u"");
 }
@@ -431,21 +425,23 @@ protected:
 TEST_F(ConnectorStatesTest, GetStatesGivesTheDevicesCodesAsAZeroBasedArray) {
     device->states = {1100, 1103};
     ComVariant states;
-    ASSERT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), S_OK);
+    ASSERT_EQ(Call(Control(), VarnexDispId::GetStates, DISPATCH_METHOD, {}, &states), S_OK);
     EXPECT_EQ(device->askedFor, 8);
     ASSERT_EQ(states.vt, VT_ARRAY | VT_I4);
     ComVariant size;
-    EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, {states}, &size), S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, DISPATCH_METHOD, {states}, &size), S_OK);
     EXPECT_EQ(size.lVal, 2);
     for (LONG index : {0, 1}) {
         ComVariant code;
-        EXPECT_EQ(Call(Control(), VarnexDispId::GetStateFromArray, {Long(index), states}, &code), S_OK);
+        EXPECT_EQ(
+            Call(Control(), VarnexDispId::GetStateFromArray, DISPATCH_METHOD, {Long(index), states}, &code),
+            S_OK);
         EXPECT_EQ(code.lVal, static_cast<LONG>(device->states[static_cast<size_t>(index)]));
     }
 
     SetTraceLevel(1);
     device->stateResult = static_cast<HRESULT>(0x8007001F);
-    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, {}, &states), device->stateResult);
+    EXPECT_EQ(Call(Control(), VarnexDispId::GetStates, DISPATCH_METHOD, {}, &states), device->stateResult);
     EXPECT_TRUE(Traced("Error   ", "CConnector::GetStates -- GetStates!", "8007001f"));
 }
 
@@ -467,11 +463,11 @@ TEST_F(ConnectorStatesTest, SetStatesHandsEveryKindOfArrayToTheDeviceInOrder) {
         EXPECT_EQ(device->set, c.codes);
         // The array stayed the caller's: still there, still readable.
         ComVariant size;
-        EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, {c.states}, &size), S_OK);
+        EXPECT_EQ(Call(Control(), VarnexDispId::GetStateArraySize, DISPATCH_METHOD, {c.states}, &size), S_OK);
         EXPECT_EQ(size.lVal, static_cast<LONG>(c.codes.size()));
     }
     device->set.clear();
-    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, {Long(1202)}), S_OK);
+    EXPECT_EQ(Call(Control(), VarnexDispId::SetSingleState, DISPATCH_METHOD, {Long(1202)}), S_OK);
     EXPECT_EQ(device->set, std::vector<uint32_t>{1202});
 }
 
@@ -576,7 +572,7 @@ TEST_F(ConnectorSyncIOTest, ClearingTheInputOfAFileIsADeviceFailure) {
     SetIoTraceHook(&WriteTrace);
     SetTraceLevel(2);
     OpenFile("x");
-    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, {}), kInvalidFunction);
+    EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, DISPATCH_METHOD, {}), kInvalidFunction);
     EXPECT_TRUE(Traced("DevError", "CConnector::ClearBuffer -- m_Dev.ClearBuffer!", "80070001"));
     SetIoTraceHook(nullptr);
 }

@@ -7,13 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // Shorthands for tests that drive a control by DISPID, as hosts do.
 namespace control_test {
 
 inline ComVariant Text(std::u16string_view text) {
     return ComVariant::FromBstr(ComBstr(text).Detach());
+}
+
+// Calls a member by DISPID with positional arguments given in declaration order.
+inline HRESULT Call(IDispatch& control, DISPID dispid, WORD kind, std::vector<ComVariant> arguments,
+                    ComVariant* result = nullptr) {
+    std::reverse(arguments.begin(), arguments.end());
+    DISPPARAMS params{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+    return control.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, result, nullptr, nullptr);
 }
 
 inline ComVariant Get(IDispatch& control, DISPID dispid) {
