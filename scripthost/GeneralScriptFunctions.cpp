@@ -2,9 +2,12 @@
 
 #include "foundation/strings/AStr.h"
 #include "foundation/strings/Utf8Str.h"
+#include "platform/errors/LastError.h"
+#include "platform/errors/SystemMessage.h"
 #include "scripthost/NativeCall.h"
 #include "scripthost/ScriptLog.h"
 #include "scripthost/StringBridge.h"
+#include "scripthost/SystemBell.h"
 #include "scripthost/ZJSGlobalObjectPrivate.h"
 
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -55,6 +60,34 @@ JSValueRef NotifyError(JSContextRef context, JSObjectRef, JSObjectRef thisObject
                        const JSValueRef arguments[], JSValueRef* exception) {
     return NotifyAtLevel(context, thisObject, argumentCount, arguments, exception, "NotifyError",
                          ScriptMessageLevel::Error);
+}
+
+// The system's text for an error number, as the system message table gives it.
+plx::CAStr SystemErrorText(uint32_t error) {
+    const std::optional<std::string_view> text = platform::SystemMessageText(error);
+    if (!text) {
+        plx::CAStr unknown;
+        unknown.Format("Unknown Error Code: %08X", static_cast<unsigned>(error));
+        return unknown;
+    }
+    return plx::CAStr(text->data(), static_cast<int>(text->size()));
+}
+
+JSValueRef Beep(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argumentCount,
+                const JSValueRef arguments[], JSValueRef* exception) {
+    CNativeCall call(context, thisObject, argumentCount, arguments, exception, "Beep",
+                     CDefaultResult::Undefined());
+    return call.Run([&] {
+        if (!call.HasArguments(2) || !call.CheckType(0, kJSTypeNumber) || !call.CheckType(1, kJSTypeNumber)) {
+            return call.Fail();
+        }
+        platform::SetLastError(0);
+        if (!SoundSystemBell(call.IntegerArgument(0), call.IntegerArgument(1))) {
+            LogScriptMessage(context, ScriptMessageLevel::Error,
+                             SystemErrorText(platform::GetLastError()).c_str());
+        }
+        return JSValueMakeUndefined(context);
+    });
 }
 
 // Left and Right count bytes of the text in the ANSI code page.
@@ -141,10 +174,11 @@ JSValueRef GetEnvironmentVariable(JSContextRef context, JSObjectRef, JSObjectRef
 
 constexpr JSPropertyAttributes kNoAttributes = kJSPropertyAttributeNone;
 
-constexpr std::array<JSStaticFunction, 8> kGeneralScriptFunctions{{
+constexpr std::array<JSStaticFunction, 9> kGeneralScriptFunctions{{
     {"NotifyInfo", NotifyInfo, kNoAttributes},
     {"NotifyWarning", NotifyWarning, kNoAttributes},
     {"NotifyError", NotifyError, kNoAttributes},
+    {"Beep", Beep, kNoAttributes},
     {"Left", Left, kNoAttributes},
     {"Right", Right, kNoAttributes},
     {"Sleep", Sleep, kNoAttributes},

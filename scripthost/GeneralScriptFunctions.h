@@ -5,6 +5,6 @@
 #include <span>
 
 // The general script functions that every global class offers, in table order, without the
-// terminating row: NotifyInfo, NotifyWarning, NotifyError, Left, Right, Sleep, GetHostName,
+// terminating row: NotifyInfo, NotifyWarning, NotifyError, Beep, Left, Right, Sleep, GetHostName,
 // GetEnvironmentVariable.
 std::span<const JSStaticFunction> GeneralScriptFunctions();

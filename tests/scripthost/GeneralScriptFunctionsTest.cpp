@@ -1,6 +1,8 @@
 #include "tests/scripthost/ScriptTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +13,83 @@ namespace scripthost_test {
 namespace {
 
 using GeneralScriptFunctionsTest = ScriptHostTest;
+
+struct Bell {
+    int pitch;
+    int duration;
+    bool operator==(const Bell&) const = default;
+};
+
+// A second client of the test's X server that hears every bell rung on it.
+class CBellListener {
+public:
+    CBellListener() : display_(XOpenDisplay(nullptr)) {
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        int error = 0;
+        int opcode = 0;
+        if (display_ != nullptr && XkbQueryExtension(display_, &opcode, &xkbEvent_, &error, &major, &minor)) {
+            XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+            XSync(display_, False);
+        }
+    }
+    ~CBellListener() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    CBellListener(const CBellListener&) = delete;
+    CBellListener& operator=(const CBellListener&) = delete;
+
+    bool IsListening() const { return display_ != nullptr && xkbEvent_ != 0; }
+
+    std::vector<Bell> Heard() {
+        XSync(display_, False);
+        std::vector<Bell> bells;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            const auto* xkb = reinterpret_cast<const XkbEvent*>(&event);
+            if (event.type == xkbEvent_ && xkb->any.xkb_type == XkbBellNotify) {
+                bells.push_back({xkb->bell.pitch, xkb->bell.duration});
+            }
+        }
+        return bells;
+    }
+
+    XKeyboardState Keyboard() const {
+        XKeyboardState state{};
+        XGetKeyboardControl(display_, &state);
+        return state;
+    }
+
+private:
+    Display* display_;
+    int xkbEvent_ = 0;
+};
+
+TEST_F(GeneralScriptFunctionsTest, BeepRingsTheBellAndRestoresTheKeyboardsSettings) {
+    CBellListener listener;
+    ASSERT_TRUE(listener.IsListening()) << "the test runs under its own X server";
+    const XKeyboardState before = listener.Keyboard();
+    EXPECT_EQ(ResultOf("var result = typeof Beep(880, 30);"), "undefined");
+    EXPECT_EQ(listener.Heard(), std::vector<Bell>{(Bell{880, 30})});
+    const XKeyboardState after = listener.Keyboard();
+    EXPECT_EQ(after.bell_pitch, before.bell_pitch);
+    EXPECT_EQ(after.bell_duration, before.bell_duration);
+    EXPECT_TRUE(LoggedErrors().empty());
+}
+
+TEST_F(GeneralScriptFunctionsTest, BeepReportsItsFailuresOnlyToTheScriptLog) {
+    ASSERT_TRUE(Run("Beep(20, 10); Beep(40000, 10);").succeeded);
+    {
+        testing_support::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+        ASSERT_TRUE(Run("Beep(440, 10);").succeeded);
+    }
+    const std::vector<std::string> expected{"The parameter is incorrect.", "The parameter is incorrect.",
+                                            "The device is not ready."};
+    EXPECT_EQ(LoggedErrors(), expected);
+}
 
 struct SliceCase {
     const char* script;
