@@ -2,6 +2,7 @@
 
 #include "platform/com/Unknown.h"
 
+#include <type_traits>
 #include <utility>
 
 // Holds one reference on an interface and releases it on destruction.
@@ -17,6 +18,10 @@ public:
         }
     }
     ComPtr(const ComPtr& other) : ComPtr(other.pointer_) {}
+    // From a holder of a class that implements T (ComPtr<IUnknown> from ComPtr<CThing>).
+    template <class U>
+    requires std::is_convertible_v<U*, T*> ComPtr(const ComPtr<U>& other)
+        : ComPtr(static_cast<T*>(other.Get())) {}
     ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
     ~ComPtr() { Release(); }
 

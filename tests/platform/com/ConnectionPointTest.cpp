@@ -114,6 +114,9 @@ TEST_F(ConnectionPointTest, EnumeratesConnectionsAndRefusesWrongSinks) {
 TEST_F(ConnectionPointTest, PointKeepsItsObjectAlive) {
     Connect(1);
     CSource* raw = source.Get();
+    ComPtr<IConnectionPointContainer> container = source;
+    EXPECT_EQ(container.Get(), static_cast<IConnectionPointContainer*>(raw));
+    container = nullptr;
     source = nullptr;
     raw->FireChanged();
     EXPECT_EQ(log, std::vector<int>{1}) << "the point's reference holds the object";
