@@ -2,10 +2,8 @@
 // comment at the top of resources/Dravik.xml) and against the script functions it documents.
 #include "app/document/DefaultSample.h"
 #include "app/document/ScriptSections.h"
-#include "foundation/core/ErrorInfo.h"
-#include "foundation/xml/XmlDOMDocument.h"
-#include "foundation/xml/XmlText.h"
 #include "tests/app/DocumentTestSupport.h"
+#include "tests/app/resources/SampleLibraryModel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,55 +18,11 @@ namespace {
 
 using app_test::Text;
 
-// One field of an entry as the script editor reads it, with how it was stored.
-struct Field {
-    std::string text;      // ReadXmlElementText: the "line" children joined, or the content
-    bool hasLines = false; // stored as "line" elements
-    std::vector<std::string> problems;
-};
-
-struct Entry {
-    std::string element;
-    std::string name;
-    std::map<std::string, Field> fields;
-};
-
-struct Category {
-    std::string element;
-    std::string path;
-    std::vector<Entry> entries;
-};
+using library_test::Category;
+using library_test::Entry;
 
 const std::set<std::string> kDescriptionFields = {"ShortDesc", "LongDesc", "Params", "Returns",
                                                   "Remarks",   "Example",  "SeeAlso"};
-
-std::string NameOf(const MRBXmlLib::XmlDOMNode& node) {
-    plx::CAStr name;
-    node.GetName(name);
-    return Text(name);
-}
-
-Field ReadField(MRBXmlLib::XmlDOMNode& element) {
-    Field field;
-    plx::CAStr text;
-    MRBXmlLib::ReadXmlElementText(element, text);
-    field.text = Text(text);
-    MRBXmlLib::XmlDOMNode line;
-    field.hasLines = element.GetChild("line", line, false);
-    MRBXmlLib::XmlDOMNode child;
-    if (element.FirstChildElement(child)) {
-        do {
-            MRBXmlLib::XmlDOMNode grandChild;
-            if (NameOf(child) != "line" || child.FirstChildElement(grandChild)) {
-                field.problems.push_back("holds <" + NameOf(child) + ">, not only plain <line> elements");
-            }
-        } while (child.NextSiblingElement(child));
-    }
-    if (!field.hasLines && field.text.find('\n') != std::string::npos) {
-        field.problems.push_back("has several lines that are not <line> elements");
-    }
-    return field;
-}
 
 // A run of backslashes of odd length: one of them is not doubled.
 bool HasSingleBackslash(const std::string& text) {
@@ -100,62 +54,15 @@ bool ContainsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
-std::vector<Category> ParseLibrary(MRBXmlLib::XmlDOMDocument& library) {
-    std::vector<Category> categories;
-    MRBXmlLib::XmlDOMNode root;
-    MRBXmlLib::XmlDOMNode categoryNode;
-    if (!library.GetRootElement(root) || !root.FirstChildElement(categoryNode)) {
-        return categories;
-    }
-    do {
-        Category category{NameOf(categoryNode), "", {}};
-        plx::CAStr path;
-        categoryNode.GetAttribute("name", "", path);
-        category.path = Text(path);
-        MRBXmlLib::XmlDOMNode entryNode;
-        if (categoryNode.FirstChildElement(entryNode)) {
-            do {
-                Entry entry{NameOf(entryNode), "", {}};
-                plx::CAStr name;
-                entryNode.GetAttribute("name", "", name);
-                entry.name = Text(name);
-                MRBXmlLib::XmlDOMNode fieldNode;
-                if (entryNode.FirstChildElement(fieldNode)) {
-                    do {
-                        entry.fields[NameOf(fieldNode)] = ReadField(fieldNode);
-                    } while (fieldNode.NextSiblingElement(fieldNode));
-                }
-                category.entries.push_back(std::move(entry));
-            } while (entryNode.NextSiblingElement(entryNode));
-        }
-        categories.push_back(std::move(category));
-    } while (categoryNode.NextSiblingElement(categoryNode));
-    return categories;
-}
-
 class SampleLibraryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        plx::CErrorInfo error;
-        ASSERT_EQ(0, library_.Load(DRAVIK_LIBRARY_PATH, &error))
-            << error.GetMessage() << error.GetDetails().c_str();
-        categories_ = ParseLibrary(library_);
-        ASSERT_FALSE(categories_.empty());
-        for (const Category& category : categories_) {
-            for (const Entry& entry : category.entries) {
-                entries_[entry.name] = &entry;
-            }
-        }
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(library_.Load()); }
 
-    const Entry* Find(const std::string& name) const {
-        const auto found = entries_.find(name);
-        return found != entries_.end() ? found->second : nullptr;
-    }
+    const Entry* Find(const std::string& name) const { return library_.Find(name); }
 
-    MRBXmlLib::XmlDOMDocument library_;
-    std::vector<Category> categories_;
-    std::map<std::string, const Entry*> entries_;
+    library_test::ShippedLibrary library_;
+    const std::vector<Category>& categories_ = library_.Categories();
+    const std::map<std::string, const Entry*>& entries_ = library_.Entries();
 };
 
 TEST_F(SampleLibraryTest, IsAsciiOnly) {
