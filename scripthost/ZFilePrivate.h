@@ -32,7 +32,6 @@ public:
 
     bool IsOpen() const { return open_; }
     bool IsEOF() const;
-    int GetErrorKind() const { return errorKind_; }
     const char* GetLastErrorText() const;
 
 private:

@@ -35,9 +35,11 @@ struct Outcome {
     std::string text;
 };
 
-// A global object that lets tests read values out of its context.
+// A global object that lets tests read values out of its context and build it as derived global
+// objects do.
 class CTestGlobalObject : public CZJSGlobalObject {
 public:
+    using CZJSGlobalObject::CreateContext;
     using CZJSGlobalObject::GetContext;
 };
 
