@@ -16,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -64,13 +63,8 @@ JSValueRef NotifyError(JSContextRef context, JSObjectRef, JSObjectRef thisObject
 
 // The system's text for an error number, as the system message table gives it.
 plx::CAStr SystemErrorText(uint32_t error) {
-    const std::optional<std::string_view> text = platform::SystemMessageText(error);
-    if (!text) {
-        plx::CAStr unknown;
-        unknown.Format("Unknown Error Code: %08X", static_cast<unsigned>(error));
-        return unknown;
-    }
-    return plx::CAStr(text->data(), static_cast<int>(text->size()));
+    const std::string_view text = platform::SystemMessageText(error).value_or("");
+    return plx::CAStr(text.data(), static_cast<int>(text.size()));
 }
 
 JSValueRef Beep(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size_t argumentCount,
