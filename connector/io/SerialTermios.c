@@ -2,6 +2,7 @@
 
 #include <asm/termbits.h>
 #include <errno.h>
+#include <stddef.h>
 #include <sys/ioctl.h>
 
 static tcflag_t SizeFlag(uint8_t dataBits) {
@@ -55,6 +56,26 @@ static uint8_t ParityOf(tcflag_t cflag) {
     return (cflag & PARODD) ? SERIAL_PARITY_ODD : SERIAL_PARITY_EVEN;
 }
 
+/* The standard rates keep their Bxxx code, which programs reading the line with tcgetattr
+   understand; any other rate goes as BOTHER with the rate itself. */
+static tcflag_t BaudCode(uint32_t rate) {
+    static const struct {
+        uint32_t rate;
+        tcflag_t code;
+    } kRates[] = {{50, B50},         {75, B75},         {110, B110},        {134, B134},
+                  {150, B150},       {200, B200},       {300, B300},        {600, B600},
+                  {1200, B1200},     {1800, B1800},     {2400, B2400},      {4800, B4800},
+                  {9600, B9600},     {19200, B19200},   {38400, B38400},    {57600, B57600},
+                  {115200, B115200}, {230400, B230400}, {460800, B460800},  {500000, B500000},
+                  {576000, B576000}, {921600, B921600}, {1000000, B1000000}};
+    for (size_t i = 0; i < sizeof kRates / sizeof kRates[0]; ++i) {
+        if (kRates[i].rate == rate) {
+            return kRates[i].code;
+        }
+    }
+    return BOTHER;
+}
+
 static void MakeRaw(struct termios2* t) {
     t->c_iflag &=
         ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
@@ -89,7 +110,7 @@ int SerialApplyLineConfig(int fd, const struct SerialLineConfig* config) {
     t.c_cc[VSTOP] = config->xoffChar;
     /* Input speed 0 in CIBAUD means "the same as the output speed". */
     t.c_cflag &= ~(tcflag_t)(CBAUD | CIBAUD);
-    t.c_cflag |= BOTHER;
+    t.c_cflag |= BaudCode(config->baudRate);
     t.c_ispeed = config->baudRate;
     t.c_ospeed = config->baudRate;
     if (ioctl(fd, TCSETS2, &t) != 0) {
