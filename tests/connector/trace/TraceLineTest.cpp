@@ -1,10 +1,10 @@
 #include "connector/trace/TraceLine.h"
 #include "connector/trace/TraceLog.h"
 #include "connector/trace/TraceTypes.h"
+#include "tests/connector/trace/TraceLogFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -66,24 +66,8 @@ TEST(TraceLine, NullTextGivesAnEmptyDataPart) {
 }
 
 TEST(TraceLine, TimeStampHasHoursMinutesSecondsAndMilliseconds) {
-    // A plain scan: GCC 12 warns inside std::regex under the sanitizers.
     const std::string stamp = FormatTraceTime();
-    int hours = -1;
-    int minutes = -1;
-    int seconds = -1;
-    unsigned milliseconds = 1000;
-    char close = 0;
-    ASSERT_EQ(stamp.size(), 14u) << stamp;
-    ASSERT_EQ(
-        std::sscanf(stamp.c_str(), "(%2d:%2d:%2d.%3u%c", &hours, &minutes, &seconds, &milliseconds, &close),
-        5)
-        << stamp;
-    EXPECT_EQ(stamp.find_first_not_of("0123456789", 1), 3u) << stamp;
-    EXPECT_EQ(stamp.find_first_not_of("0123456789", 4), 6u) << stamp;
-    EXPECT_EQ(stamp.find_first_not_of("0123456789", 7), 9u) << stamp;
-    EXPECT_EQ(stamp.find_first_not_of("0123456789", 10), 13u) << stamp;
-    EXPECT_TRUE(hours <= 23 && minutes <= 59 && seconds <= 59 && milliseconds <= 999) << stamp;
-    EXPECT_EQ(close, ')') << stamp;
+    EXPECT_TRUE(TraceLogFixture::IsTimeStamp(stamp)) << stamp;
 }
 
 } // namespace

@@ -43,11 +43,8 @@ TEST_F(TraceLog, LineHasStampTagCodeAndText) {
     WriteTrace("CConnector::Open -- Device Type: 3", -1, false, 0x80070015, eTraceError, 1);
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
-    // The stamp's form is TraceLine's test; here only where it stands (a plain scan: GCC 12 warns
-    // inside std::regex under the sanitizers).
-    ASSERT_EQ(lines[0].size(), 14u + 1 + 8 + 12 + 34) << lines[0];
-    EXPECT_EQ(lines[0].front(), '(');
-    EXPECT_EQ(lines[0].substr(13), ") Error   (80070015): CConnector::Open -- Device Type: 3");
+    EXPECT_TRUE(IsTimeStamp(lines[0].substr(0, 14))) << lines[0];
+    EXPECT_EQ(lines[0].substr(14), " Error   (80070015): CConnector::Open -- Device Type: 3");
 }
 
 TEST_F(TraceLog, ReopensTheFileForEveryLine) {
