@@ -324,9 +324,9 @@ HRESULT CConnector::put_RTSDefault(VARIANT_BOOL newVal) {
 
 // --- IVarnex methods ---
 
-// The operations of the connection, listen mode, key emulation and the dialogs are not part of
-// this build yet; they answer E_NOTIMPL rather than pretend to work. Synchronous transfer and the
-// line states are in ConnectorSyncIO.cpp.
+// The operations of the connection, listen mode and the dialogs are not part of this build yet;
+// they answer E_NOTIMPL rather than pretend to work. Synchronous transfer and the line states are
+// in ConnectorSyncIO.cpp, key emulation in ConnectorKeys.cpp.
 HRESULT CConnector::AboutBox() {
     return E_NOTIMPL;
 }
@@ -343,9 +343,6 @@ HRESULT CConnector::StopListen() {
     return E_NOTIMPL;
 }
 HRESULT CConnector::PropertyDialog() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::EmulateKeys(BSTR, LONG, LONG, LONG*) {
     return E_NOTIMPL;
 }
 

@@ -73,7 +73,6 @@ TEST_F(ConnectorDispatchTest, MethodsOfLaterStepsAnswerNotImplementedByDispid) {
         {VarnexDispId::StartListen, {}},
         {VarnexDispId::StopListen, {}},
         {VarnexDispId::PropertyDialog, {}},
-        {VarnexDispId::EmulateKeys, {Text(u"a"), ComVariant::FromLong(0), ComVariant::FromLong(0)}},
     };
     for (const MethodCase& c : cases) {
         ComVariant result;

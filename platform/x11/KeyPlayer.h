@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/x11/DisplayConnection.h"
+#include "platform/x11/KeyboardMap.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::x11 {
+
+// Types virtual keys into whatever window has the keyboard focus, through the XTEST extension,
+// as if they came from the keyboard. Each typing thread makes its own player (its own
+// connection); the keyboard layout is read when the player is made.
+class KeyPlayer {
+public:
+    KeyPlayer();
+    KeyPlayer(const KeyPlayer&) = delete;
+    KeyPlayer& operator=(const KeyPlayer&) = delete;
+
+    // False without an X server (no DISPLAY) or without the XTEST extension.
+    bool IsReady() const { return ready_; }
+
+    // Windows-like VkKeyScan over the current layout (KeyboardMap::VkKeyScan); -1 when not ready.
+    int VkKeyScan(char32_t character) const;
+
+    // Presses or releases the key of a virtual-key code; a code without a key in the layout does
+    // nothing.
+    void SendKey(uint16_t vk, bool keyUp);
+
+    // Hands the events sent so far to the server, so that a pause after them really separates them.
+    void Flush();
+
+private:
+    DisplayConnection display_;
+    std::optional<KeyboardMap> keyboard_;
+    bool ready_ = false;
+};
+
+} // namespace platform::x11
