@@ -262,6 +262,7 @@ HRESULT CCOMIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
         }
         call.Detail("CCOMIO::WaitForData -- Event Flags", static_cast<int32_t>(events));
     }
+    // Line errors need no clearing here: the counters they were seen by are only compared.
     // A break discards what was received before it, as the port's driver would.
     if (SUCCEEDED(hr) && (events & EV_BREAK) != 0 && tcflush(port_.Get(), TCIFLUSH) != 0) {
         hr = PortResult(errno);
