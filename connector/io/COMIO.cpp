@@ -142,7 +142,9 @@ HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
         return call.Return(S_OK);
     }
     HRESULT hr = S_OK;
-    // Closing the fd also releases the lock on the port.
+    // Exclusivity belongs to the line, not to the fd: it would outlive this close while anyone else
+    // holds the line open. Closing the fd releases the lock.
+    ioctl(port_.Get(), TIOCNXCL);
     if (close(port_.Release()) != 0) {
         hr = ErrnoResult(errno);
         call.Error("CCOMIO::Close -- CloseHandle() -- m_hComm", hr);

@@ -56,6 +56,16 @@ TEST(IoHolder, SerialCodeCreatesAClosedSerialPort) {
     EXPECT_EQ(holder.ClearRXBuffer(), E_UNEXPECTED);
 }
 
+TEST(IoHolder, DeviceCodesCreateClosedDevices) {
+    // The socket devices (codes 4 to 6) join this table when they are built.
+    for (int32_t code : {eHolderNULL, eHolderFile, eHolderCOM, eHolderLPT}) {
+        CIoHolder holder;
+        EXPECT_EQ(holder.CreateIO(code), S_OK) << code;
+        EXPECT_TRUE(holder.HasDevice()) << code;
+        EXPECT_EQ(holder.Close(0), S_OK) << code;
+    }
+}
+
 struct CallbackLog {
     int inits = 0;
     int closes = 0;
