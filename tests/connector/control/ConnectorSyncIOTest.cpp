@@ -1,10 +1,12 @@
 #include "connector/control/Connector.h"
 #include "connector/control/VarnexDispIds.h"
+#include "connector/io/COMIO.h"
 #include "connector/io/NULLIO.h"
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
-#include "platform/files/UniqueFd.h"
 #include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/io/FakePortOps.h"
+#include "tests/connector/io/PseudoTerminal.h"
 #include "tests/connector/listen/StateArrayTestSupport.h"
 #include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,10 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <pty.h>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 // Open is not built yet: tests hand the control a device they opened themselves and mark the
@@ -266,54 +265,13 @@ TEST_F(ConnectorSyncIOTest, TextCrossesInTheControlsCodePage) {
     SysFreeString(before);
 }
 
-// A serial line whose far end the test holds: the master of a pseudo-terminal.
-class PseudoLine {
-public:
-    PseudoLine() {
-        int master = -1;
-        int slave = -1;
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-            master_ = platform::UniqueFd(master);
-            path_ = ttyname(slave);
-            termios raw{};
-            tcgetattr(master, &raw);
-            cfmakeraw(&raw);
-            tcsetattr(master, TCSANOW, &raw);
-            // The test keeps the slave open too, so a closing device never hangs the line up.
-            slave_ = platform::UniqueFd(slave);
-        }
-    }
-    const std::string& Path() const { return path_; }
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(write(master_.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    std::string Receive(size_t count) {
-        std::string bytes(count, '\0');
-        size_t got = 0;
-        while (got < count) {
-            const ssize_t n = read(master_.Get(), bytes.data() + got, count - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
-    }
-
-private:
-    platform::UniqueFd master_;
-    platform::UniqueFd slave_;
-    std::string path_;
-};
-
 constexpr const char* kSerialSettings =
     "baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off";
 
 TEST_F(ConnectorSyncIOTest, SerialLineReadsAndWritesWithItsTimeOuts) {
-    PseudoLine line;
-    ASSERT_FALSE(line.Path().empty());
-    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.Path(), kSerialSettings),
+    CPseudoTerminal line;
+    ASSERT_FALSE(line.SlavePath().empty());
+    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.SlavePath(), kSerialSettings),
               S_OK);
     LONG written = 0;
     EXPECT_EQ(Write(u"Hello", -1, &written), S_OK);
@@ -337,8 +295,8 @@ TEST_F(ConnectorSyncIOTest, SerialLineReadsAndWritesWithItsTimeOuts) {
 
 TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
     SetTraceLevel(1);
-    PseudoLine line;
-    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.Path(), kSerialSettings),
+    CPseudoTerminal line;
+    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.SlavePath(), kSerialSettings),
               S_OK);
     // Break on and off works on a pseudo-terminal; it has no modem lines to report or set.
     EXPECT_EQ(
@@ -360,17 +318,16 @@ TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
 
     // What was received and not read is dropped.
     line.Send("junk");
-    std::u16string text;
-    EXPECT_EQ(Read(1, 5000, &text), S_OK);
-    EXPECT_EQ(text, u"j");
+    ASSERT_TRUE(line.WaitUntilQueued(4));
     EXPECT_EQ(Call(Control(), VarnexDispId::ClearBuffer, DISPATCH_METHOD, {}), S_OK);
-    EXPECT_EQ(Read(3, 50, &text), S_OK);
+    std::u16string text;
+    EXPECT_EQ(Read(4, 50, &text), S_OK);
     EXPECT_EQ(text, u"");
 }
 
-// A pseudo-terminal has no modem lines, so the line states of a real serial port cannot be had
-// here: this device stands in for one, reporting the states it is given and recording the codes
-// and transfers it is asked for.
+// A device whose answers the test sets: the failures real devices give only in conditions a test
+// cannot bring about on demand (a time-out after some bytes, a peer that closes while written to),
+// and a record of the codes and bytes it was handed.
 class CRecordingDevice : public CBaseIO {
 public:
     HRESULT Open(const char*, int32_t, const char*) override { return S_OK; }
@@ -566,6 +523,39 @@ TEST_F(ConnectorStatesTest, DeviceFailuresComeBackUnchanged) {
     EXPECT_EQ(control->Write(-1, 100, ComBstr(u"x").Get(), &written), device->writeResult);
     EXPECT_EQ(written, -1);
     EXPECT_TRUE(Traced("Error   ", "CConnector::Write -- Error when writing to device!", "800704ca"));
+}
+
+TEST_F(ConnectorSyncIOTest, SerialPortModemLinesThroughTheControl) {
+    // A pseudo-terminal has no modem lines: the fake carries them out and reports them.
+    CPseudoTerminal line;
+    auto ops = std::make_unique<CFakePortOps>();
+    CFakePortOps& lines = *ops;
+    lines.modemStatus = MS_CTS_ON | MS_RLSD_ON;
+    auto port = std::make_unique<CCOMIO>(std::move(ops));
+    ASSERT_EQ(port->Open(line.SlavePath().c_str(), 60000, kSerialSettings), S_OK);
+    CConnectorTestAccess::OpenWith(*control.Get(), std::move(port));
+
+    const size_t before = lines.Controls().size(); // Open raised DTR and RTS already
+    ComVariant states = MakeStateArray(VT_I4, {1202, 1203});
+    EXPECT_EQ(control->SetStates(states), S_OK);
+    const std::vector<SerialControl> controls = lines.Controls();
+    EXPECT_EQ(
+        std::vector<SerialControl>(controls.begin() + static_cast<std::ptrdiff_t>(before), controls.end()),
+        (std::vector<SerialControl>{SerialControl::SetDtr, SerialControl::SetRts}));
+    // The caller can still use its array afterwards.
+    etag_VX_State state = e_State_COM_EV_BREAK;
+    EXPECT_EQ(control->GetStateFromArray(1, states, &state), S_OK);
+    EXPECT_EQ(state, e_State_COM_SET_RTSSET);
+
+    ComVariant reported;
+    ASSERT_EQ(Call(Control(), VarnexDispId::GetStates, DISPATCH_METHOD, {}, &reported), S_OK);
+    LONG size = 0;
+    EXPECT_EQ(control->GetStateArraySize(reported, &size), S_OK);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(control->GetStateFromArray(0, reported, &state), S_OK);
+    EXPECT_EQ(state, e_State_COM_GET_CTS);
+    EXPECT_EQ(control->GetStateFromArray(1, reported, &state), S_OK);
+    EXPECT_EQ(state, e_State_COM_GET_RSLD);
 }
 
 TEST_F(ConnectorSyncIOTest, ClearingTheInputOfAFileIsADeviceFailure) {

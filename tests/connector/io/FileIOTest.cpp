@@ -124,6 +124,28 @@ TEST_F(FileIOTest, ConcurrentReadersShareTheBytesWithoutRepeatingAny) {
     EXPECT_EQ(first + second, content.size());
 }
 
+TEST_F(FileIOTest, AReaderSeesEveryByteAWriterAppendsMeanwhileInOrder) {
+    // Listen mode's receive thread reading while the host writes.
+    CFileIO device;
+    ASSERT_EQ(device.Open(Create("listen.dat", "start:").c_str(), 60000, nullptr), S_OK);
+    std::string expected = "start:";
+    for (int i = 0; i < 500; ++i) {
+        expected += "<" + std::to_string(i) + ">";
+    }
+    std::thread writer([&device] {
+        for (int i = 0; i < 500; ++i) {
+            Write(device, "<" + std::to_string(i) + ">");
+        }
+    });
+    std::string seen;
+    while (seen.size() < expected.size()) {
+        seen += Read(device, 16);
+    }
+    writer.join();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Read(device, 16), "");
+}
+
 TEST_F(FileIOTest, AFileHeldByAnotherOpenerIsASharingViolation) {
     const std::string path = PathOf("held.dat");
     CFileIO first;
