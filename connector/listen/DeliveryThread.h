@@ -1,0 +1,66 @@
+#pragma once
+
+#include "connector/control/IInternalConnector.h"
+#include "connector/listen/BasicThread.h"
+#include "connector/listen/Queue.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/StreamInterfaces.h"
+
+#include <string>
+
+// A delivery thread of listen mode: runs in a single-threaded apartment of its own, waits on its
+// queue and hands one item at a time to the control through a proxy of the control's
+// IInternalConnector, so the control raises its event on the host's thread. Each delivery holds the
+// terminator's delivery mutex, so deliveries of the three queues never overlap and none starts
+// after a stop. A failed delivery is not reported; the next item follows.
+class CDeliveryThreadBase : public CBasicThread {
+public:
+    CDeliveryThreadBase(CTerminator& terminator, const char* name) : CBasicThread(terminator), name_(name) {}
+    ~CDeliveryThreadBase() override;
+
+    // Takes the stream in which the control's IInternalConnector is marshalled for this thread. The
+    // next start unmarshals and releases it; a stream that is never used is given up here.
+    void SetStream(ComPtr<IStream> stream);
+
+protected:
+    // CoInitialize, then the proxy out of the stream; a failure is traced and fails the start.
+    HRESULT PreCommand() override;
+    // Releases the proxy, and the apartment when PreCommand made one.
+    void PostCommand() override;
+
+    IInternalConnector* Control() const { return control_.Get(); }
+    const std::string& Name() const { return name_; }
+
+private:
+    void ReleaseStream();
+
+    std::string name_;
+    ComPtr<IStream> stream_;
+    ComPtr<IInternalConnector> control_;
+    bool comInitialized_ = false;
+};
+
+template <class Item>
+class CDeliveryThread : public CDeliveryThreadBase {
+public:
+    CDeliveryThread(CTerminator& terminator, CQueue<Item>& queue, const char* name)
+        : CDeliveryThreadBase(terminator, name), queue_(queue) {}
+
+protected:
+    virtual void Deliver(IInternalConnector& control, Item& item) = 0;
+
+    void Command() override {
+        if (!queue_.Wait(Terminator()) || !Terminator().EnterDelivery(*this)) {
+            return;
+        }
+        // An item taken while a stop is under way is dropped with the rest of the queue.
+        std::optional<Item> item = queue_.Pop();
+        if (item && MayIContinue()) {
+            Deliver(*Control(), *item);
+        }
+        Terminator().LeaveDelivery();
+    }
+
+private:
+    CQueue<Item>& queue_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "connector/listen/DWORDArray.h"
+#include "connector/listen/ErrorThread.h"
+#include "connector/listen/EventThread.h"
+#include "connector/listen/Queue.h"
+#include "connector/listen/ReceiveThread.h"
+#include "connector/listen/StateThread.h"
+#include "connector/listen/Terminator.h"
+
+class CIoHolder;
+
+// Listen mode of one control: its three queues, its terminator and its four worker threads, which
+// live as long as the control and are started again for every start of listen mode.
+class CListener {
+public:
+    // How long Start waits for the delivery threads to have their proxies.
+    static constexpr uint32_t kStartTimeoutMs = 10000;
+
+    // The control's IInternalConnector marshalled once for each delivery thread.
+    struct Streams {
+        ComPtr<IStream> data;
+        ComPtr<IStream> error;
+        ComPtr<IStream> state;
+    };
+
+    explicit CListener(CIoHolder& device);
+    // Stops listening and waits for every worker, also one a stop gave up on.
+    ~CListener();
+    CListener(const CListener&) = delete;
+    CListener& operator=(const CListener&) = delete;
+
+    // Host thread. Starts the receive thread, then the event, error and state threads, and waits
+    // (running the host's inbound calls) until each delivery thread has its proxy. On any failure
+    // it stops what started and returns the failure: listen mode is then off.
+    HRESULT Start(Streams streams, uint32_t codePage);
+    // Host thread. Stops every worker and drains the three queues, so nothing of this session
+    // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
+    void Stop(bool fromDelivery);
+    // True while a Stop is under way (calls that arrive from handlers run during its waits).
+    bool IsStopping() const { return terminator_.IsTerminating(); }
+
+    CQueue<ComBstr>& DataQueue() { return data_; }
+    CQueue<HRESULT>& ErrorQueue() { return errors_; }
+    CQueue<CDWORDArray>& StateQueue() { return states_; }
+    CReceiveThread& Receiver() { return receiver_; }
+
+private:
+    HRESULT StartThreads();
+
+    CQueue<ComBstr> data_;
+    CQueue<HRESULT> errors_;
+    CQueue<CDWORDArray> states_;
+    CTerminator terminator_;
+    CReceiveThread receiver_;
+    CEventThread eventThread_;
+    CErrorThread errorThread_;
+    CStateThread stateThread_;
+};

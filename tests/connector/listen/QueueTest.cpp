@@ -1,0 +1,69 @@
+#include "connector/listen/Queue.h"
+
+#include "connector/listen/Terminator.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(Queue, PopsInPushOrderAndNothingWhenEmpty) {
+    CQueue<HRESULT> errors;
+    EXPECT_TRUE(errors.IsEmpty());
+    for (HRESULT hr : {HRESULT(0x80070005), HRESULT(0x800705B4), HRESULT(0x80004005)}) {
+        errors.Push(hr);
+    }
+    EXPECT_FALSE(errors.IsEmpty());
+    EXPECT_EQ(errors.Pop(), HRESULT(0x80070005));
+    EXPECT_EQ(errors.Pop(), HRESULT(0x800705B4));
+    EXPECT_EQ(errors.Pop(), HRESULT(0x80004005));
+    EXPECT_EQ(errors.Pop(), std::nullopt);
+}
+
+TEST(Queue, WaitAnswersAtOnceWhenAnItemIsWaitingAndFalseWhenAStopBegins) {
+    CTerminator terminator;
+    CQueue<int> queue;
+    queue.Push(1);
+    EXPECT_TRUE(queue.Wait(terminator));
+    queue.Pop();
+
+    terminator.TerminateEvent().Set();
+    EXPECT_FALSE(queue.Wait(terminator)) << "empty queue during a stop";
+    queue.Push(2);
+    EXPECT_TRUE(queue.Wait(terminator)) << "an item is delivered before the stop is noticed";
+}
+
+TEST(Queue, ConsumerSeesEveryItemOfABusyProducerInOrder) {
+    constexpr int kItems = 20000;
+    CTerminator terminator;
+    CQueue<int> queue;
+    std::vector<int> received;
+    std::thread consumer([&] {
+        while (static_cast<int>(received.size()) < kItems && queue.Wait(terminator)) {
+            received.push_back(queue.Pop().value_or(-1));
+        }
+    });
+    for (int item = 0; item < kItems; ++item) {
+        queue.Push(item);
+        if (item % 64 == 0) {
+            std::this_thread::yield();
+        }
+    }
+    consumer.join();
+    ASSERT_EQ(received.size(), static_cast<size_t>(kItems));
+    for (int item = 0; item < kItems; ++item) {
+        ASSERT_EQ(received[static_cast<size_t>(item)], item);
+    }
+}
+
+TEST(Queue, ClearDropsEverything) {
+    CQueue<int> queue;
+    queue.Push(1);
+    queue.Push(2);
+    EXPECT_EQ(queue.Clear(), 2u);
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+} // namespace
