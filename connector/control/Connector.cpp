@@ -59,6 +59,8 @@ CConnector::~CConnector() = default;
 
 void CConnector::FinalRelease() {
     TraceInstanceClosing();
+    // A host that drops an open control closes it: nothing else holds it open.
+    Close();
     clientSite_ = nullptr;
     TraceInstanceReleased();
 }
@@ -324,22 +326,10 @@ HRESULT CConnector::put_RTSDefault(VARIANT_BOOL newVal) {
 
 // --- IVarnex methods ---
 
-// The operations of the connection, listen mode and the dialogs are not part of this build yet;
-// they answer E_NOTIMPL rather than pretend to work. Synchronous transfer and the line states are
-// in ConnectorSyncIO.cpp, key emulation in ConnectorKeys.cpp.
+// The dialogs are not part of this build yet; they answer E_NOTIMPL rather than pretend to work.
+// Synchronous transfer and the line states are in ConnectorSyncIO.cpp, key emulation in
+// ConnectorKeys.cpp, Open, Close, listen mode and the events in ConnectorOperations.cpp.
 HRESULT CConnector::AboutBox() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::Open() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::Close() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::StartListen() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::StopListen() {
     return E_NOTIMPL;
 }
 HRESULT CConnector::PropertyDialog() {
@@ -375,21 +365,6 @@ HRESULT CConnector::UseCodePage(UINT nCodePage) {
 HRESULT CConnector::EscapeZeroBytes(VARIANT_BOOL bEscape) {
     escapeZeroBytes_ = bEscape == VARIANT_TRUE;
     return S_OK;
-}
-
-// --- IInternalConnector: event delivery of listen mode, not part of this build yet ---
-
-HRESULT CConnector::DataReceived(BSTR) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::OnClose() {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::OnError(LONG) {
-    return E_NOTIMPL;
-}
-HRESULT CConnector::OnStatusChange(VARIANT) {
-    return E_NOTIMPL;
 }
 
 // --- IConnectionPointContainer ---

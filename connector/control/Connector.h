@@ -3,7 +3,10 @@
 #include "connector/control/ConnectorProperties.h"
 #include "connector/control/IInternalConnector.h"
 #include "connector/control/IVarnex.h"
+#include "connector/control/OnCloseRecord.h"
 #include "connector/io/IoHolder.h"
+#include "connector/listen/Listener.h"
+#include "connector/trace/TraceCall.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/ControlInterfaces.h"
@@ -13,6 +16,7 @@
 #include "platform/sync/CriticalSection.h"
 
 #include <atomic>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -162,6 +166,18 @@ public:
 private:
     // Tests hand the control an opened device through it while Open is not built.
     friend class CConnectorTestAccess;
+    // Tests report a device's close through it as a close watcher does.
+    friend class CConnectorOperationsTestAccess;
+
+    // Open, listen mode and event delivery (ConnectorOperations.cpp).
+    HRESULT OpenLocked(const CTraceCall& call);
+    std::u16string QueryInstanceName() const;
+    void CloseDoubleInstance(const std::u16string& name);
+    HRESULT OpenDevice(const CTraceCall& call);
+    HRESULT RegisterOnClose(const CTraceCall& call);
+    HRESULT MarshalForDelivery(const char* failure, ComPtr<IStream>& stream);
+    static void OnCloseInit(void* record);
+    static void OnCloseHandler(void* record);
 
     HRESULT GetText(DISPID dispid, BSTR* value) const;
     HRESULT GetFlag(DISPID dispid, VARIANT_BOOL* value) const;
@@ -190,8 +206,17 @@ private:
 
     // The device and the lock that serialises Open, Close, Read, Write, GetStates, SetStates,
     // SetSingleState and ClearBuffer on it.
+    // Declared before the device, which may report a close through it until it is gone.
+    std::shared_ptr<COnCloseRecord> onCloseRecord_ = std::make_shared<COnCloseRecord>();
     CIoHolder device_;
     platform::CriticalSection deviceLock_;
+    // Listen mode: the listen lock serialises StartListen and StopListen; Close takes it (inside
+    // StopListen) while it holds the device lock, never the other way round. deliveryDepth_ counts
+    // the deliveries whose handlers run on the host's thread right now.
+    CListener listener_{device_};
+    platform::CriticalSection listenLock_;
+    std::atomic<bool> listening_{false};
+    int32_t deliveryDepth_ = 0;
     bool dirty_ = false;
     DWORD safetyOptions_ = 0;
 };

@@ -1,13 +1,11 @@
 #include "connector/listen/ListenTrace.h"
 
-#include "connector/trace/TraceLog.h"
-
-const TraceChannel kListenTrace{&WriteTrace, eTraceInfo, eTraceError, 1};
+#include "connector/control/ControlTrace.h"
 
 void TraceListenError(const char* text, int32_t code) {
-    WriteTrace(text, -1, false, code, kListenTrace.errorType, kListenTrace.errorLevel);
+    kControlTrace.write(text, -1, false, code, kControlTrace.errorType, kControlTrace.errorLevel);
 }
 
 void TraceListenInfo(const char* text, int32_t code, int32_t level) {
-    WriteTrace(text, -1, false, code, kListenTrace.infoType, level);
+    kControlTrace.write(text, -1, false, code, kControlTrace.infoType, level);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "connector/trace/TraceCall.h"
+#include <cstdint>
 
-// The control layer's trace channel, which listen mode writes to: Info lines at the call's level,
-// Error lines at level 1.
-extern const TraceChannel kListenTrace;
+// Listen mode traces through the control layer's channel.
 
-// An error line of the control layer (type 0, level 1).
+// An error line (type 0, level 1).
 void TraceListenError(const char* text, int32_t code);
-// An info line of the control layer at `level`.
+// An info line at `level`.
 void TraceListenInfo(const char* text, int32_t code, int32_t level);

@@ -68,10 +68,6 @@ TEST_F(ConnectorDispatchTest, MethodsOfLaterStepsAnswerNotImplementedByDispid) {
     };
     const MethodCase cases[] = {
         {VarnexDispId::AboutBox, {}},
-        {VarnexDispId::Open, {}},
-        {VarnexDispId::Close, {}},
-        {VarnexDispId::StartListen, {}},
-        {VarnexDispId::StopListen, {}},
         {VarnexDispId::PropertyDialog, {}},
     };
     for (const MethodCase& c : cases) {

@@ -1,0 +1,427 @@
+#include "connector/control/Connector.h"
+#include "connector/control/VarnexDispIds.h"
+#include "connector/trace/TraceLog.h"
+#include "platform/com/ComInitialize.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/com/PumpingWait.h"
+#include "platform/files/UniqueFd.h"
+#include "tests/connector/control/ConnectorEventRecorder.h"
+#include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/trace/TraceLogFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+// Reports a device's close as a socket device's close watcher does: the device calls the handler
+// it was given with the record it was given, on the watcher's thread.
+class CConnectorOperationsTestAccess {
+public:
+    static void ReportDeviceClose(CConnector& control) {
+        void* record = control.onCloseRecord_.get();
+        std::thread watcher([record] { CConnector::OnCloseHandler(record); });
+        watcher.join();
+    }
+    static CListener& Listener(CConnector& control) { return control.listener_; }
+};
+
+namespace {
+
+using namespace control_test;
+using Access = CConnectorOperationsTestAccess;
+using Clock = std::chrono::steady_clock;
+
+constexpr HRESULT kNotOpen = static_cast<HRESULT>(0x80070015);
+constexpr HRESULT kBusy = static_cast<HRESULT>(0x800700AA);
+constexpr HRESULT kBadUnit = static_cast<HRESULT>(0x80070014);
+
+// A container's site that names its control through the ambient display name.
+class CNamingSite final
+    : public ComObject<CNamingSite, IOleClientSite, DispatchImpl<IDispatch, CNamingSite>> {
+public:
+    HRESULT SaveObject() override { return E_NOTIMPL; }
+    HRESULT ShowObject() override { return S_OK; }
+    HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+    HRESULT get_DisplayName(BSTR* name) {
+        *name = ComBstr(displayName).Detach();
+        return S_OK;
+    }
+    static std::span<const DispatchMember> DispatchMembers();
+
+    std::u16string displayName;
+};
+
+constexpr DispatchMember kSiteMembers[] = {
+    DispatchBinder<CNamingSite>::Bind<&CNamingSite::get_DisplayName>(
+        u"DisplayName", DISPID_AMBIENT_DISPLAYNAME, DISPATCH_PROPERTYGET),
+};
+
+std::span<const DispatchMember> CNamingSite::DispatchMembers() {
+    return kSiteMembers;
+}
+
+// Registers the connector and its proxy/stub library in this process's registry, once: listen
+// mode marshals the control's internal interface through it.
+void RegisterConnectorOnce() {
+    static const bool registered = [] {
+        const std::string command = std::string(REGSVR_COMMAND) + " " + VARNEX_LIBRARY + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    ASSERT_TRUE(registered);
+}
+
+// A serial line whose far end the test holds: the master of a pseudo-terminal.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        int master = -1;
+        int slave = -1;
+        EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        master_ = platform::UniqueFd(master);
+        slave_ = platform::UniqueFd(slave);
+        path_ = ttyname(slave);
+        termios raw{};
+        tcgetattr(master, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master, TCSANOW, &raw);
+    }
+    const std::string& Path() const { return path_; }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(master_.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+private:
+    platform::UniqueFd master_;
+    platform::UniqueFd slave_;
+    std::string path_;
+};
+
+// The test thread is the host: it has its apartment and pumps it until what it waits for arrived.
+class ConnectorOperationsTest : public TraceLogFixture {
+protected:
+    void SetUp() override {
+        TraceLogFixture::SetUp();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        RegisterConnectorOnce();
+    }
+    void TearDown() override {
+        controls_.clear();
+        CoUninitialize();
+        TraceLogFixture::TearDown();
+    }
+
+    // A control with a recording sink, and a site naming it when `name` is not empty.
+    ComPtr<CConnector> NewControl(ComPtr<CConnectorEventRecorder>& sink, const std::u16string& name = u"") {
+        ComPtr<CConnector> control = CConnector::Create();
+        if (!name.empty()) {
+            ComPtr<CNamingSite> site = CNamingSite::Create();
+            site->displayName = name;
+            EXPECT_EQ(control->SetClientSite(site.Get()), S_OK);
+        }
+        sink = CConnectorEventRecorder::Create();
+        ComPtr<IConnectionPoint> point;
+        EXPECT_EQ(control->FindConnectionPoint(DIID__IVarnexEvents, &point), S_OK);
+        DWORD cookie = 0;
+        EXPECT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+        controls_.push_back(control);
+        return control;
+    }
+
+    static void UseDevice(CConnector& control, LONG ioType, const std::string& device = "") {
+        ASSERT_EQ(Put(control, VarnexDispId::IOType, ComVariant::FromLong(ioType)), S_OK);
+        ASSERT_EQ(Put(control, VarnexDispId::Device, Text(std::u16string(device.begin(), device.end()))),
+                  S_OK);
+    }
+
+    // Runs the host's inbound calls until `done` holds; false when it did not within 30 s.
+    template <class Done>
+    static bool PumpUntil(Done done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            MsgWaitForMultipleObjects({}, 50);
+            PumpInboundCalls();
+        }
+        return true;
+    }
+
+    static bool IsOpen(CConnector& control) {
+        VARIANT_BOOL open = VARIANT_FALSE;
+        EXPECT_EQ(control.get_IsOpen(&open), S_OK);
+        return open == VARIANT_TRUE;
+    }
+
+    static bool Logged(const std::string& text) {
+        const auto lines = LogLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return TextOf(line).find(text) != std::string::npos;
+        });
+    }
+
+private:
+    std::vector<ComPtr<CConnector>> controls_;
+};
+
+TEST_F(ConnectorOperationsTest, OpensAndClosesEveryLocalDevice) {
+    testing_support::ScopedTempDir folder;
+    const std::string file = (folder.Path() / "device.bin").string();
+    std::ofstream(file) << "data";
+    PseudoTerminal line;
+    struct DeviceCase {
+        LONG ioType;
+        std::string device;
+    };
+    for (const DeviceCase& c :
+         {DeviceCase{eNULL, ""}, DeviceCase{eFILE, file}, DeviceCase{eCOM, line.Path()}}) {
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> control = NewControl(sink);
+        UseDevice(*control, c.ioType, c.device);
+        EXPECT_EQ(Call(*control, VarnexDispId::Open, DISPATCH_METHOD, {}), S_OK) << c.ioType;
+        EXPECT_TRUE(IsOpen(*control));
+        EXPECT_EQ(Call(*control, VarnexDispId::Close, DISPATCH_METHOD, {}), S_OK) << c.ioType;
+        EXPECT_FALSE(IsOpen(*control));
+        EXPECT_EQ(control->Close(), S_OK) << "closing a closed control does nothing";
+    }
+}
+
+TEST_F(ConnectorOperationsTest, SecondOpenIsRefusedAndTheFirstConnectionStays) {
+    SetTraceLevel(3);
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    EXPECT_EQ(control->Open(), kBusy);
+    EXPECT_TRUE(IsOpen(*control));
+    const auto lines = LogLines();
+    const auto already = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return TextOf(line) == "CConnector::Open -- Connection already open!";
+    });
+    ASSERT_NE(already, lines.end());
+    ASSERT_NE(already + 1, lines.end());
+    EXPECT_EQ(TextOf(*(already + 1)), "CConnector::Open -- Could not open device!");
+    EXPECT_NE(CodeOf(*already).find("800700aa"), std::string::npos) << *already;
+}
+
+TEST_F(ConnectorOperationsTest, OpenWithoutADeviceKindFailsAndLeavesTheNameFree) {
+    SetTraceLevel(3);
+    const struct {
+        LONG ioType;
+        HRESULT expected;
+    } cases[] = {{eNone, kBadUnit}, {9, E_UNEXPECTED}};
+    for (const auto& c : cases) {
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> failing = NewControl(sink, u"Shared");
+        UseDevice(*failing, c.ioType);
+        EXPECT_EQ(failing->Open(), c.expected) << c.ioType;
+        EXPECT_FALSE(IsOpen(*failing));
+    }
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> next = NewControl(sink, u"Shared");
+    UseDevice(*next, eNULL);
+    EXPECT_EQ(next->Open(), S_OK);
+    EXPECT_FALSE(Logged("Found double instance")) << "a failed Open keeps no registration";
+}
+
+TEST_F(ConnectorOperationsTest, OpeningASecondControlOfTheSameNameClosesTheFirst) {
+    SetTraceLevel(3);
+    ComPtr<CConnectorEventRecorder> firstSink;
+    ComPtr<CConnectorEventRecorder> secondSink;
+    ComPtr<CConnector> first = NewControl(firstSink, u"Varnex1");
+    ComPtr<CConnector> second = NewControl(secondSink, u"Varnex1");
+    UseDevice(*first, eNULL);
+    UseDevice(*second, eNULL);
+    ASSERT_EQ(first->Open(), S_OK);
+    ASSERT_EQ(second->Open(), S_OK);
+    EXPECT_FALSE(IsOpen(*first));
+    EXPECT_TRUE(IsOpen(*second));
+    EXPECT_TRUE(Logged("    Ambient Display Name: Varnex1"));
+    EXPECT_TRUE(Logged("    Found double instance, closing: Varnex1"));
+}
+
+TEST_F(ConnectorOperationsTest, ListenModeNeedsAnOpenControl) {
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    EXPECT_EQ(Call(*control, VarnexDispId::StartListen, DISPATCH_METHOD, {}), kNotOpen);
+    EXPECT_EQ(Call(*control, VarnexDispId::StopListen, DISPATCH_METHOD, {}), S_OK);
+}
+
+// The bytes a serial line receives reach the host's sink, on the host's thread, whole.
+TEST_F(ConnectorOperationsTest, ReceivedDataReachesTheHostOnItsOwnThread) {
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    EXPECT_EQ(control->StartListen(), S_OK) << "a second start leaves listen mode as it is";
+    line.Send("12.5\r\n");
+    std::u16string received;
+    ASSERT_TRUE(PumpUntil([&] {
+        received.clear();
+        for (const auto& event : sink->events) {
+            received += event.dispid == VarnexEventDispId::OnData ? event.text : u"";
+        }
+        return received.size() >= 6;
+    }));
+    EXPECT_EQ(received, u"12.5\r\n");
+    for (const auto& event : sink->events) {
+        EXPECT_EQ(event.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(control->StopListen(), S_OK);
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// Each queue's items arrive in their order, and a packet arrives with its full length.
+TEST_F(ConnectorOperationsTest, DeliveriesKeepTheirQueuesOrderAndThePacketsLength) {
+    testing_support::ScopedTempDir folder;
+    const std::string file = (folder.Path() / "idle.bin").string();
+    std::ofstream{file};
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eFILE, file);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    CListener& listener = Access::Listener(*control);
+    constexpr LONG kItems = 40;
+    for (LONG item = 1; item <= kItems; ++item) {
+        listener.ErrorQueue().Push(item);
+        const uint32_t states[] = {static_cast<uint32_t>(item), 1007};
+        CDWORDArray array;
+        array.Init(states, 2);
+        listener.StateQueue().Push(std::move(array));
+        listener.DataQueue().Push(
+            ComBstr(std::u16string(u"A\0B", 3) + static_cast<char16_t>(u'0' + item % 10)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() == 3 * kItems; }));
+    LONG error = 0;
+    LONG state = 0;
+    LONG packet = 0;
+    for (const auto& event : sink->events) {
+        EXPECT_EQ(event.thread, std::this_thread::get_id());
+        if (event.dispid == VarnexEventDispId::OnError) {
+            EXPECT_EQ(event.error, ++error);
+        } else if (event.dispid == VarnexEventDispId::OnStatusChange) {
+            ++state;
+            EXPECT_EQ(event.states, (std::vector<LONG>{state, 1007}));
+        } else {
+            ++packet;
+            EXPECT_EQ(event.text, std::u16string(u"A\0B", 3) + static_cast<char16_t>(u'0' + packet % 10));
+        }
+    }
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// Close from the host while deliveries wait for it: the stop runs them, and nothing follows.
+TEST_F(ConnectorOperationsTest, CloseWhileDeliveriesArePendingEndsEverything) {
+    SetTraceLevel(1);
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty(); }));
+    // The test device sends a sentence every millisecond: deliveries are waiting for this thread.
+    while (Access::Listener(*control).DataQueue().IsEmpty()) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(control->Close(), S_OK);
+    EXPECT_FALSE(IsOpen(*control));
+    const size_t delivered = sink->events.size();
+    PumpInboundCalls();
+    EXPECT_EQ(sink->events.size(), delivered) << "nothing is delivered after Close";
+    EXPECT_FALSE(Logged("WAIT_TIMEOUT")) << "every worker ended in time";
+    for (const auto& event : sink->events) {
+        ASSERT_EQ(event.text.size(), 45u) << "the sentence with its terminating NUL";
+    }
+}
+
+TEST_F(ConnectorOperationsTest, StopListenFromAHandlerReturnsAndEndsTheDeliveries) {
+    SetTraceLevel(1);
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    HRESULT stopped = E_FAIL;
+    sink->handler = [&](const CConnectorEventRecorder::Event& event) {
+        if (event.dispid == VarnexEventDispId::OnData && stopped == E_FAIL) {
+            stopped = control->StopListen();
+        }
+    };
+    ASSERT_EQ(control->StartListen(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return stopped != E_FAIL; }));
+    EXPECT_EQ(stopped, S_OK);
+    // Give whatever could still come a chance to arrive.
+    for (int round = 0; round < 20; ++round) {
+        MsgWaitForMultipleObjects({}, 10);
+        PumpInboundCalls();
+    }
+    EXPECT_EQ(sink->Count(VarnexEventDispId::OnData), 1u);
+    EXPECT_FALSE(Logged("WAIT_TIMEOUT")) << "the stop did not wait for the delivering thread";
+    EXPECT_TRUE(IsOpen(*control));
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// A device reports that its peer closed: the control closes itself and the host hears of it on its
+// own thread, once; meanwhile a new Open is refused.
+TEST_F(ConnectorOperationsTest, DeviceCloseReachesTheHostThreadAsOnClose) {
+    SetTraceLevel(3);
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    Access::ReportDeviceClose(*control);
+    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnClose) == 1; }));
+    EXPECT_FALSE(IsOpen(*control));
+    const auto onClose = std::find_if(sink->events.begin(), sink->events.end(), [](const auto& event) {
+        return event.dispid == VarnexEventDispId::OnClose;
+    });
+    EXPECT_EQ(onClose->thread, std::this_thread::get_id());
+    EXPECT_EQ(control->Open(), S_OK) << "a new Open succeeds once the event has returned";
+
+    // A report still on its way when the host closed and opens again: the Open is refused until
+    // the report has been dealt with, and a report for a closed control raises nothing.
+    Access::ReportDeviceClose(*control);
+    EXPECT_EQ(control->Close(), S_OK);
+    EXPECT_EQ(control->Open(), kBusy);
+    EXPECT_TRUE(Logged("CConnector::Open -- OnClose event is currently running!"));
+    PumpInboundCalls();
+    EXPECT_EQ(sink->Count(VarnexEventDispId::OnClose), 1u);
+    EXPECT_EQ(control->Open(), S_OK);
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+TEST_F(ConnectorOperationsTest, ControlReleasedWhileOpenClosesItsDevice) {
+    SetTraceLevel(3);
+    {
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> control = CConnector::Create();
+        ComPtr<CNamingSite> site = CNamingSite::Create();
+        site->displayName = u"Dropped";
+        ASSERT_EQ(control->SetClientSite(site.Get()), S_OK);
+        UseDevice(*control, eNULL);
+        ASSERT_EQ(control->Open(), S_OK);
+    }
+    EXPECT_TRUE(Logged("CConnector::Close -- Closing Device"));
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> next = NewControl(sink, u"Dropped");
+    UseDevice(*next, eNULL);
+    EXPECT_EQ(next->Open(), S_OK);
+    EXPECT_FALSE(Logged("Found double instance")) << "the dropped control left the registry";
+}
+
+} // namespace
