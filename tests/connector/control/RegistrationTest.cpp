@@ -180,6 +180,28 @@ protected:
         ASSERT_NE(registerServer, nullptr);
     }
 
+    // DllRegisterServer of the copy with its tracing on (the trace level belongs to the copy).
+    HRESULT RegisterTraced() {
+        std::filesystem::remove(TraceLogPath());
+        ComPtr<IVarnex> control = CreateControl();
+        EXPECT_TRUE(control);
+        EXPECT_EQ(control->SetDebugLevel(3), S_OK);
+        const HRESULT hr = registerServer();
+        EXPECT_EQ(control->SetDebugLevel(0), S_OK);
+        return hr;
+    }
+
+    static std::filesystem::path TraceLogPath() {
+        return std::filesystem::path(std::getenv("TMPDIR")) / "Varnex.log";
+    }
+
+    static std::string TraceLog() {
+        std::ifstream log(TraceLogPath());
+        std::stringstream lines;
+        lines << log.rdbuf();
+        return lines.str();
+    }
+
     ComPtr<IVarnex> CreateControl() {
         ComPtr<IClassFactory> factory;
         EXPECT_EQ(getClassObject(CLSID_Varnex2, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
@@ -197,21 +219,30 @@ protected:
 };
 
 TEST_F(LoneLibraryTest, RegistrationSucceedsWithoutTheProxyStubAndTracesIt) {
-    ComPtr<IVarnex> control = CreateControl();
-    ASSERT_TRUE(control);
-    ASSERT_EQ(control->SetDebugLevel(1), S_OK);
+    EXPECT_EQ(RegisterTraced(), S_OK);
 
-    EXPECT_EQ(registerServer(), S_OK);
-
-    ASSERT_EQ(control->SetDebugLevel(0), S_OK);
     EXPECT_TRUE(registry.KeyExists(ClassKey(CLSID_Varnex2)));
     EXPECT_FALSE(registry.KeyExists(ClassesRootKey("Interface\\" + GuidToString(IID_IInternalConnector))));
-    std::ifstream log(std::filesystem::path(std::getenv("TMPDIR")) / "Varnex.log");
-    std::stringstream lines;
-    lines << log.rdbuf();
-    EXPECT_NE(lines.str().find("Error   (00000485): LoadProxyStub -- Prox/Stub DLL not found!\n"),
+    const std::string log = TraceLog();
+    EXPECT_NE(log.find("Error   (00000485): LoadProxyStub -- Prox/Stub DLL not found!\n"), std::string::npos)
+        << log;
+}
+
+TEST_F(LoneLibraryTest, AProxyStubThatFailsToRegisterIsTracedAndRegistrationSucceeds) {
+    std::filesystem::copy_file(FAILING_PROXY_STUB_LIBRARY, libraryFolder.Path() / "libvarnexps.so");
+
+    EXPECT_EQ(RegisterTraced(), S_OK);
+
+    EXPECT_TRUE(registry.KeyExists(ClassKey(CLSID_Varnex2)));
+    const std::string log = TraceLog();
+    EXPECT_NE(log.find("LoadProxyStub -- Proxy/Stub DLL found in same folder as ActiveX\n"),
               std::string::npos)
-        << lines.str();
+        << log;
+    EXPECT_NE(
+        log.find("Error   (8002801d): DllRegisterServer -- Prox/Stub DLL not registered successfully!\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Prox/Stub DLL not found"), std::string::npos) << log;
 }
 
 TEST_F(LoneLibraryTest, TheLibraryCanUnloadOnlyWhenNoControlLives) {
