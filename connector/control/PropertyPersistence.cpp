@@ -60,7 +60,8 @@ HRESULT LoadPropertiesFromBag(IDispatch& control, IPropertyBag& bag, IErrorLog* 
         ComVariant value;
         const VARTYPE wanted =
             SUCCEEDED(GetDispatchProperty(control, property.dispid, &value)) ? value.vt : property.type;
-        // The bag converts into the type it finds here; the value itself is not read.
+        // Only the type goes to the bag, which converts its value into it; the null payload keeps a
+        // bag that clears the variant first from freeing anything.
         VariantClear(&value);
         value.vt = wanted;
         value.bstrVal = nullptr;
