@@ -349,30 +349,39 @@ TEST_F(ConnectorOperationsTest, CloseWhileDeliveriesArePendingEndsEverything) {
     }
 }
 
-TEST_F(ConnectorOperationsTest, StopListenFromAHandlerReturnsAndEndsTheDeliveries) {
+// A handler stops listening, or closes the control: the call returns at once although the thread
+// delivering that very event waits for the handler, and nothing is delivered after it.
+TEST_F(ConnectorOperationsTest, StopListenOrCloseFromAHandlerReturnsAndEndsTheDeliveries) {
     SetTraceLevel(1);
-    ComPtr<CConnectorEventRecorder> sink;
-    ComPtr<CConnector> control = NewControl(sink);
-    UseDevice(*control, eNULL);
-    ASSERT_EQ(control->Open(), S_OK);
-    HRESULT stopped = E_FAIL;
-    sink->handler = [&](const CConnectorEventRecorder::Event& event) {
-        if (event.dispid == VarnexEventDispId::OnData && stopped == E_FAIL) {
-            stopped = control->StopListen();
+    const struct {
+        const char* name;
+        HRESULT (CConnector::*stop)();
+        bool staysOpen;
+    } cases[] = {{"StopListen", &CConnector::StopListen, true}, {"Close", &CConnector::Close, false}};
+    for (const auto& c : cases) {
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> control = NewControl(sink);
+        UseDevice(*control, eNULL);
+        ASSERT_EQ(control->Open(), S_OK);
+        HRESULT stopped = E_FAIL;
+        sink->handler = [&](const CConnectorEventRecorder::Event& event) {
+            if (event.dispid == VarnexEventDispId::OnData && stopped == E_FAIL) {
+                stopped = (control.Get()->*c.stop)();
+            }
+        };
+        ASSERT_EQ(control->StartListen(), S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return stopped != E_FAIL; })) << c.name;
+        EXPECT_EQ(stopped, S_OK) << c.name;
+        // Give whatever could still come a chance to arrive.
+        for (int round = 0; round < 20; ++round) {
+            MsgWaitForMultipleObjects({}, 10);
+            PumpInboundCalls();
         }
-    };
-    ASSERT_EQ(control->StartListen(), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return stopped != E_FAIL; }));
-    EXPECT_EQ(stopped, S_OK);
-    // Give whatever could still come a chance to arrive.
-    for (int round = 0; round < 20; ++round) {
-        MsgWaitForMultipleObjects({}, 10);
-        PumpInboundCalls();
+        EXPECT_EQ(sink->Count(VarnexEventDispId::OnData), 1u) << c.name;
+        EXPECT_EQ(IsOpen(*control), c.staysOpen) << c.name;
+        EXPECT_EQ(control->Close(), S_OK);
     }
-    EXPECT_EQ(sink->Count(VarnexEventDispId::OnData), 1u);
-    EXPECT_FALSE(Logged("WAIT_TIMEOUT")) << "the stop did not wait for the delivering thread";
-    EXPECT_TRUE(IsOpen(*control));
-    EXPECT_EQ(control->Close(), S_OK);
+    EXPECT_FALSE(Logged("WAIT_TIMEOUT")) << "no stop waited for the delivering thread";
 }
 
 // A device reports that its peer closed: the control closes itself and the host hears of it on its
