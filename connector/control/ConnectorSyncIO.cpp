@@ -5,6 +5,7 @@
 #include "connector/control/ControlTrace.h"
 #include "connector/control/DeviceText.h"
 #include "connector/control/ZeroByteEscapes.h"
+#include "connector/io/Deadline.h"
 #include "connector/listen/DWORDArray.h"
 #include "connector/listen/StateArrayVariant.h"
 #include "connector/trace/IoTrace.h"
@@ -13,7 +14,6 @@
 #include "platform/text/AnsiText.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -27,6 +27,33 @@ constexpr int32_t kMaxStates = 8;
 HRESULT NotOpen(const CTraceCall& call, const char* text) {
     call.Error(text, kNotOpen);
     return kNotOpen;
+}
+
+// Read asks the device for at most this many bytes at a time, so a large count costs memory only
+// for what actually arrives.
+constexpr int32_t kReadPiece = 1 << 16;
+
+// Reads up to `wanted` bytes into `bytes`, piece by piece, until a piece comes back short or all are
+// there, within one time-out for the whole read. A failure after some bytes ends the read with them,
+// as a single read that fails part-way keeps what it got; a failure before any is the result.
+HRESULT ReadInPieces(CIoHolder& device, int32_t wanted, int32_t timeoutMs, std::string& bytes) {
+    const CDeadline deadline(timeoutMs);
+    int32_t timeout = timeoutMs;
+    for (;;) {
+        const size_t start = bytes.size();
+        const int32_t piece = std::min(wanted - static_cast<int32_t>(start), kReadPiece);
+        bytes.resize(start + static_cast<size_t>(piece));
+        int32_t count = piece;
+        const HRESULT hr = device.ReadSync(reinterpret_cast<uint8_t*>(bytes.data() + start), count, timeout);
+        bytes.resize(start + static_cast<size_t>(std::clamp(count, 0, piece)));
+        if (FAILED(hr)) {
+            return start == 0 ? hr : S_OK;
+        }
+        if (count < piece || static_cast<int32_t>(bytes.size()) == wanted) {
+            return S_OK;
+        }
+        timeout = deadline.RemainingMs();
+    }
 }
 
 void TraceInstanceName(const std::u16string& name) {
@@ -77,29 +104,28 @@ HRESULT CConnector::Read(LONG nBytesToRead, LONG nTimeOut, BSTR* bstrData) {
         call.Error("CConnector::Read -- nBytesToRead < 1", E_INVALIDARG);
         return call.Return(E_INVALIDARG);
     }
-    std::unique_ptr<uint8_t[]> buffer;
+    std::string bytes;
+    HRESULT read = S_OK;
     try {
-        buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nBytesToRead) + 1);
+        read = ReadInPieces(device_, nBytesToRead, nTimeOut, bytes);
     } catch (const std::bad_alloc&) {
-        return call.Return(E_OUTOFMEMORY);
+        read = E_OUTOFMEMORY;
     }
-    int32_t count = nBytesToRead;
-    const HRESULT read = device_.ReadSync(buffer.get(), count, nTimeOut);
-    count = std::clamp(count, 0, static_cast<int32_t>(nBytesToRead));
+    const auto count = static_cast<int32_t>(bytes.size());
     bytesRead_ = count;
     if (FAILED(read)) {
         call.Error("CConnector::Read -- Error when reading from device!", read);
         return call.Return(read);
     }
-    buffer[static_cast<size_t>(count)] = 0;
     call.Detail("CConnector::Read -- Read from device:");
-    call.Dump(buffer.get(), count);
+    call.Dump(reinterpret_cast<const uint8_t*>(bytes.data()), count);
 
-    const std::string_view bytes(reinterpret_cast<const char*>(buffer.get()), static_cast<size_t>(count));
     HRESULT hr = S_OK;
     try {
-        hr = DeviceBytesToText(codePage_, escapeZeroBytes_ ? EscapeNulBytes(bytes) : std::string(bytes),
-                               bstrData);
+        if (escapeZeroBytes_) {
+            bytes = EscapeNulBytes(bytes);
+        }
+        hr = DeviceBytesToText(codePage_, bytes, bstrData);
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
     }

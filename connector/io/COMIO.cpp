@@ -159,7 +159,6 @@ HRESULT CCOMIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
         return call.Return(NotOpen(call, "CCOMIO::ReadSync -- connection not open"));
     }
     const int32_t capacity = std::max(count, 0);
-    std::fill_n(buffer, capacity, uint8_t{0});
     // The port's total time-out: 0 means none, so a read of time-out 0 asks only for what is queued.
     const int32_t constant = timeoutMs > 0 ? timeoutMs : 0;
     readTimeout_.store(constant);
@@ -181,6 +180,10 @@ HRESULT CCOMIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
             hr = ReadQueued(buffer, count, call);
         }
     }
+    // The room the read left unused reads as zero bytes. It is cleared after the read, not before,
+    // so no byte is written twice; the cost still grows with the capacity, which is why the
+    // control asks for large reads in bounded pieces.
+    std::fill(buffer + std::clamp(count, 0, capacity), buffer + capacity, uint8_t{0});
     if (SUCCEEDED(hr)) {
         call.Detail("CCOMIO::ReadSync --> Data read:");
         call.Dump(buffer, count);

@@ -196,6 +196,20 @@ TEST_F(ConnectorSyncIOTest, ReadOfNothingIsAnEmptyTextAndAReadOfLessThanOneByteI
     EXPECT_EQ(text, u"data");
 }
 
+TEST_F(ConnectorSyncIOTest, ReadOfTheLargestCountGivesTheWholeFile) {
+    std::string content(300000, '\0');
+    for (size_t index = 0; index < content.size(); ++index) {
+        content[index] = static_cast<char>('a' + index % 26);
+    }
+    OpenFile(content);
+    std::u16string text;
+    EXPECT_EQ(Read(0x7FFFFFFF, 100, &text), S_OK);
+    EXPECT_EQ(text, std::u16string(content.begin(), content.end()));
+    EXPECT_EQ(BytesRead(), 300000);
+    EXPECT_EQ(Read(0x7FFFFFFF, 100, &text), S_OK);
+    EXPECT_EQ(text, u"");
+}
+
 TEST_F(ConnectorSyncIOTest, WriteSendsTheTextWithTheEscapesUndone) {
     struct Case {
         std::u16string text;
@@ -333,8 +347,10 @@ public:
     HRESULT Open(const char*, int32_t, const char*) override { return S_OK; }
     HRESULT Close(int32_t) override { return S_OK; }
     HRESULT ReadSync(uint8_t* buffer, int32_t& count, int32_t) override {
+        largestRead = std::max(largestRead, count);
         count = std::min(count, static_cast<int32_t>(input.size()));
         std::copy_n(input.begin(), count, buffer);
+        input.erase(0, static_cast<size_t>(count));
         return readResult;
     }
     HRESULT WriteSync(const uint8_t* bytes, int32_t& count, int32_t) override {
@@ -365,6 +381,7 @@ public:
     // Seen by the device.
     std::string output;
     int32_t askedFor = 0;
+    int32_t largestRead = 0;
     std::vector<uint32_t> set;
 };
 
@@ -499,6 +516,19 @@ TEST_F(ConnectorStatesTest, WrongArraysLeaveTheOutValueAlone) {
     EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateFromArray -- Wrong Array Data Type!", "80070057"));
     EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateArraySize -- Wrong Array Data Type!", "8007070c"));
     EXPECT_TRUE(Traced("Error   ", "CConnector::GetStateArraySize -- Wrong Array Dimension!", "80070057"));
+}
+
+TEST_F(ConnectorStatesTest, AHugeReadCountIsNotAskedOfTheDeviceAtOnce) {
+    device->input = std::string(100000, 'r');
+    std::u16string text;
+    EXPECT_EQ(Read(0x7FFFFFFF, 100, &text), S_OK);
+    EXPECT_EQ(text, std::u16string(100000, u'r'));
+    EXPECT_LE(device->largestRead, 1 << 20);
+    // A count the device fills exactly ends the read without asking for more.
+    device->input = "exact!";
+    EXPECT_EQ(Read(5, 100, &text), S_OK);
+    EXPECT_EQ(text, u"exact");
+    EXPECT_EQ(device->input, "!");
 }
 
 TEST_F(ConnectorStatesTest, DeviceFailuresComeBackUnchanged) {
