@@ -1,6 +1,6 @@
-// Cross-apartment calls (a worker calling an object owned by another thread, a 64-byte BSTR argument)
+// Cross-apartment calls (a worker calling an object owned by another thread, echoing a 64-byte BSTR)
 // against direct calls, and fire-and-forget posts to another thread's apartment.
-#include "bench/com/BenchComponent.h"
+#include "tests/platform/com/component/TestComponent.h"
 
 #include "platform/com/ApartmentHandle.h"
 #include "platform/com/ClassRegistry.h"
@@ -41,11 +41,11 @@ private:
         CoInitialize(nullptr);
         apartment_ = ApartmentHandle::Current();
         {
-            ComPtr<IBenchTarget> target;
-            CoCreateInstance(CLSID_BenchTarget, nullptr, CLSCTX_INPROC_SERVER, IBenchTarget::kIid,
+            ComPtr<ITestTarget> target;
+            CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, ITestTarget::kIid,
                              target.ReceiveVoid());
             if (target) {
-                CoMarshalInterThreadInterfaceInStream(IBenchTarget::kIid, target.Get(), &stream_);
+                CoMarshalInterThreadInterfaceInStream(ITestTarget::kIid, target.Get(), &stream_);
             }
             ready_.Set();
             platform::Waitable* objects[] = {&stop_};
@@ -69,12 +69,13 @@ ComBstr Text64() {
 void DirectCall(benchmark::State& state) {
     CoInitialize(nullptr);
     {
-        ComPtr<IBenchTarget> target;
-        CoCreateInstance(CLSID_BenchTarget, nullptr, CLSCTX_INPROC_SERVER, IBenchTarget::kIid,
+        ComPtr<ITestTarget> target;
+        CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, ITestTarget::kIid,
                          target.ReceiveVoid());
         ComBstr text = Text64();
+        ComBstr copy;
         for (auto _ : state) {
-            benchmark::DoNotOptimize(target->Take(text.Get()));
+            benchmark::DoNotOptimize(target->Echo(text.Get(), &copy));
         }
         state.SetItemsProcessed(state.iterations());
     }
@@ -85,14 +86,15 @@ void MarshalledCall(benchmark::State& state) {
     CoInitialize(nullptr);
     {
         OwnerThread owner;
-        ComPtr<IBenchTarget> proxy;
-        if (FAILED(CoGetInterfaceAndReleaseStream(owner.TakeStream(), IBenchTarget::kIid,
-                                                  proxy.ReceiveVoid()))) {
+        ComPtr<ITestTarget> proxy;
+        if (FAILED(
+                CoGetInterfaceAndReleaseStream(owner.TakeStream(), ITestTarget::kIid, proxy.ReceiveVoid()))) {
             state.SkipWithError("no proxy");
         } else {
             ComBstr text = Text64();
+            ComBstr copy;
             for (auto _ : state) {
-                benchmark::DoNotOptimize(proxy->Take(text.Get()));
+                benchmark::DoNotOptimize(proxy->Echo(text.Get(), &copy));
             }
             state.SetItemsProcessed(state.iterations());
         }
