@@ -1,4 +1,4 @@
-#include "tests/connector/control/ScopedApartment.h"
+#include "tests/platform/com/ScopedApartment.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "connector/control/IInternalConnector.h"

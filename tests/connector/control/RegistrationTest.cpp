@@ -1,5 +1,5 @@
 #include "tests/connector/control/ControlTestSupport.h"
-#include "tests/connector/control/ScopedApartment.h"
+#include "tests/platform/com/ScopedApartment.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "connector/control/IInternalConnector.h"

@@ -11,7 +11,6 @@
 namespace {
 
 using com_test::PumpUntil;
-using com_test::ScopedApartment;
 using com_test::ThisThreadId;
 
 TEST(Apartment, InitializeCountsAndOnlyTheLastUninitializeEndsIt) {

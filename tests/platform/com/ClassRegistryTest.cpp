@@ -16,8 +16,6 @@
 
 namespace {
 
-using com_test::ScopedApartment;
-
 int Regsvr(const std::string& arguments) {
     const std::string command = std::string(REGSVR_COMMAND) + " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());

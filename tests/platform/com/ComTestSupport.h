@@ -3,29 +3,12 @@
 #include "platform/com/ComInitialize.h"
 #include "platform/com/ComObject.h"
 #include "platform/sync/Event.h"
+#include "tests/platform/com/ScopedApartment.h"
 #include "tests/platform/com/component/TestComponent.h"
 
 #include <atomic>
 
 namespace com_test {
-
-// CoInitialize for the scope of a test or a thread.
-class ScopedApartment {
-public:
-    ScopedApartment() : result_(CoInitialize(nullptr)) {}
-    ~ScopedApartment() {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    ScopedApartment(const ScopedApartment&) = delete;
-    ScopedApartment& operator=(const ScopedApartment&) = delete;
-
-    HRESULT Result() const { return result_; }
-
-private:
-    HRESULT result_;
-};
 
 // Registers the test component library in this process's registry, as regsvr would (its
 // DllRegisterServer), so that it can be created and its interface marshalled.

@@ -13,8 +13,6 @@
 
 namespace {
 
-using com_test::ScopedApartment;
-
 // A GTK program's main thread: its apartment is served by the GLib main loop, also while a nested
 // loop runs (a modal dialog opened from a call, here from a posted task).
 TEST(MainContextSource, DeliversCallsWhileANestedLoopRuns) {

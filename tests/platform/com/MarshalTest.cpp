@@ -16,7 +16,6 @@
 namespace {
 
 using com_test::PumpUntil;
-using com_test::ScopedApartment;
 using com_test::ThisThreadId;
 
 // The test thread owns the object; workers reach it through proxies.

@@ -2,7 +2,7 @@
 
 #include "platform/com/ComInitialize.h"
 
-// CoInitialize for the scope of a test or a thread, as a host does before creating the control.
+// CoInitialize for the scope of a test or a thread, as a host does before creating a component.
 class ScopedApartment {
 public:
     ScopedApartment() : result_(CoInitialize(nullptr)) {}
