@@ -29,19 +29,6 @@ bool IsOctalDigit(char c) {
     return c >= '0' && c <= '7';
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The byte of a one-letter escape of Unescape, or -1 for a letter that is not one.
 int ControlEscape(char letter) {
     switch (letter) {
@@ -583,8 +570,8 @@ CAStr& CAStr::Unescape() {
             continue;
         }
         if (letter == 'x') {
-            const int high = read + 2 < length_ ? HexDigitValue(text_[read + 2]) : -1;
-            const int low = read + 3 < length_ ? HexDigitValue(text_[read + 3]) : -1;
+            const int high = read + 2 < length_ ? AsciiHexDigitValue(text_[read + 2]) : -1;
+            const int low = read + 3 < length_ ? AsciiHexDigitValue(text_[read + 3]) : -1;
             if (high >= 0 && low >= 0) {
                 text_[write++] = static_cast<char>(high * 16 + low);
                 read += 4;

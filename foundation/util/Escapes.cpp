@@ -1,5 +1,7 @@
 #include "foundation/util/Escapes.h"
 
+#include "foundation/strings/AsciiText.h"
+
 #include <utility>
 
 namespace plx {
@@ -7,14 +9,7 @@ namespace plx {
 namespace {
 
 int DigitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
-    }
+    const int value = AsciiHexDigitValue(c);
     return value < base ? value : -1;
 }
 

@@ -51,19 +51,6 @@ bool IsUnreserved(unsigned char c) {
     return IsAsciiAlphanumeric(c) || (c != '\0' && std::strchr(kUnreservedMarks, c) != nullptr);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 void EncodeByte(unsigned char c, bool bPlus, CBoundedWriter& writer) {
     if (bPlus && IsAsciiSpace(static_cast<char>(c))) {
         writer.Put("+", 1);
@@ -77,8 +64,8 @@ void EncodeByte(unsigned char c, bool bPlus, CBoundedWriter& writer) {
 
 // Decodes the escape or byte at text and returns the number of input bytes it took.
 int DecodeAt(const char* text, bool bPlus, CBoundedWriter& writer) {
-    if (text[0] == '%' && HexValue(text[1]) >= 0 && HexValue(text[2]) >= 0) {
-        const char byte = static_cast<char>(HexValue(text[1]) * 16 + HexValue(text[2]));
+    if (text[0] == '%' && AsciiHexDigitValue(text[1]) >= 0 && AsciiHexDigitValue(text[2]) >= 0) {
+        const char byte = static_cast<char>(AsciiHexDigitValue(text[1]) * 16 + AsciiHexDigitValue(text[2]));
         writer.Put(&byte, 1);
         return 3;
     }
