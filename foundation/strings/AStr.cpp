@@ -49,6 +49,22 @@ int ControlEscape(char letter) {
     }
 }
 
+// A string's text (`own`, of `length`) against `text`, by `compare` once both hold characters: the
+// same pointer is equal, a missing text is less than a non-empty string, an empty string less than
+// a non-empty text.
+int CompareTexts(const char* own, int length, const char* text, int (*compare)(const char*, const char*)) {
+    if (text != nullptr && text == own) {
+        return 0;
+    }
+    if (text == nullptr) {
+        return length == 0 ? 0 : 1;
+    }
+    if (length == 0) {
+        return *text == '\0' ? 0 : -1;
+    }
+    return compare(own, text);
+}
+
 } // namespace
 
 CAStr::CAStr(const char* text) {
@@ -277,16 +293,8 @@ CAStr CAStr::operator+(const CAStr& other) const {
 }
 
 int CAStr::Compare(const char* text) const {
-    if (text != nullptr && text == text_) {
-        return 0;
-    }
-    if (text == nullptr) {
-        return length_ == 0 ? 0 : 1;
-    }
-    if (length_ == 0) {
-        return *text == '\0' ? 0 : -1;
-    }
-    return Sign(std::strcmp(text_, text));
+    return CompareTexts(text_, length_, text,
+                        [](const char* a, const char* b) { return Sign(std::strcmp(a, b)); });
 }
 
 int CAStr::Compare(const CAStr& other) const {
@@ -314,16 +322,7 @@ int CAStr::CompareN(const char* text, int n) const {
 }
 
 int CAStr::CompareNoCase(const char* text) const {
-    if (text != nullptr && text == text_) {
-        return 0;
-    }
-    if (text == nullptr) {
-        return length_ == 0 ? 0 : 1;
-    }
-    if (length_ == 0) {
-        return *text == '\0' ? 0 : -1;
-    }
-    return CompareNoCaseAscii(text_, text);
+    return CompareTexts(text_, length_, text, CompareNoCaseAscii);
 }
 
 bool CAStr::operator==(const char* text) const {
