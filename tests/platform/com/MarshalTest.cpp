@@ -28,6 +28,15 @@ protected:
         ASSERT_TRUE(target);
     }
 
+    // An observer the target tells when it is destroyed.
+    auto ObserveDestruction() {
+        auto observer = com_test::CDestroyObserver::Create();
+        ComPtr<ITestLifetime> lifetime;
+        EXPECT_EQ(target.QueryInterface(&lifetime), S_OK);
+        EXPECT_TRUE(lifetime && lifetime->SetObserver(observer.Get()) == S_OK);
+        return observer;
+    }
+
     IStream* Marshal() {
         IStream* stream = nullptr;
         EXPECT_EQ(CoMarshalInterThreadInterfaceInStream(ITestTarget::kIid, target.Get(), &stream), S_OK);
@@ -105,11 +114,7 @@ TEST_F(MarshalTest, BlockedWorkerRunsTheOwnersCallBack) {
 }
 
 TEST_F(MarshalTest, LastReleaseOfTheProxyReleasesTheObjectOnItsOwnThread) {
-    auto observer = com_test::CDestroyObserver::Create();
-    ComPtr<ITestLifetime> lifetime;
-    ASSERT_EQ(target.QueryInterface(&lifetime), S_OK);
-    ASSERT_EQ(lifetime->SetObserver(observer.Get()), S_OK);
-    lifetime = nullptr;
+    auto observer = ObserveDestruction();
 
     IStream* stream = Marshal();
     target = nullptr; // from here the marshalled reference alone keeps the object
@@ -127,11 +132,7 @@ TEST_F(MarshalTest, LastReleaseOfTheProxyReleasesTheObjectOnItsOwnThread) {
 }
 
 TEST_F(MarshalTest, StreamReleasedUnusedReleasesTheObject) {
-    auto observer = com_test::CDestroyObserver::Create();
-    ComPtr<ITestLifetime> lifetime;
-    ASSERT_EQ(target.QueryInterface(&lifetime), S_OK);
-    ASSERT_EQ(lifetime->SetObserver(observer.Get()), S_OK);
-    lifetime = nullptr;
+    auto observer = ObserveDestruction();
     IStream* stream = Marshal();
     target = nullptr;
     EXPECT_FALSE(observer->destroyed.IsSet()) << "the stream holds the object";
