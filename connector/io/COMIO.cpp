@@ -1,6 +1,7 @@
 #include "connector/io/COMIO.h"
 
 #include "connector/io/Deadline.h"
+#include "connector/io/DeviceResults.h"
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/PortTransfer.h"
 #include "connector/io/SerialLineSetup.h"
@@ -9,7 +10,6 @@
 #include "connector/io/SerialStateTables.h"
 #include "connector/io/SerialTermios.h"
 #include "platform/devices/DeviceNames.h"
-#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
 #include "platform/sync/Event.h"
@@ -38,18 +38,9 @@ constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOU
 constexpr HRESULT kCancelled = platform::HRESULT_FROM_WIN32(platform::ERROR_CANCELLED);
 constexpr HRESULT kDeviceGone = platform::HRESULT_FROM_WIN32(platform::ERROR_ACCESS_DENIED);
 
-HRESULT ErrnoResult(int error) {
-    return platform::HRESULT_FROM_WIN32(platform::ErrorFromErrno(error));
-}
-
 // A port that went away is "access denied", the result on which a receive loop ends.
 HRESULT PortResult(int error) {
     return IsDeviceGone(error) ? kDeviceGone : ErrnoResult(error);
-}
-
-HRESULT NotOpen(const CTraceCall& call, const char* text) {
-    call.Error(text, E_UNEXPECTED);
-    return E_UNEXPECTED;
 }
 
 } // namespace
@@ -156,7 +147,7 @@ HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
 HRESULT CCOMIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
     CTraceCall call(kDeviceTrace, "CCOMIO::ReadSync", 4);
     if (!IsOpen()) {
-        return call.Return(NotOpen(call, "CCOMIO::ReadSync -- connection not open"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::ReadSync -- connection not open"));
     }
     const int32_t capacity = std::max(count, 0);
     // The port's total time-out: 0 means none, so a read of time-out 0 asks only for what is queued.
@@ -212,7 +203,7 @@ HRESULT CCOMIO::ReadQueued(uint8_t* buffer, int32_t& count, const CTraceCall& ca
 HRESULT CCOMIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutMs) {
     CTraceCall call(kDeviceTrace, "CCOMIO::WriteSync", 4);
     if (!IsOpen()) {
-        return call.Return(NotOpen(call, "CCOMIO::WriteSync -- connection not open"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::WriteSync -- connection not open"));
     }
     // Time-out 0 would mean "none" to the port, so it becomes the shortest one; -1 becomes none.
     const int32_t constant = timeoutMs == 0 ? 1 : std::max(timeoutMs, 0);
@@ -248,7 +239,7 @@ HRESULT CCOMIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
         if (stateCount != nullptr) {
             *stateCount = 0;
         }
-        return call.Return(NotOpen(call, "CCOMIO::WaitForData -- connection not open"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::WaitForData -- connection not open"));
     }
     int32_t queued = 0;
     HRESULT hr = S_OK;
@@ -339,7 +330,7 @@ HRESULT CCOMIO::TranslateState(uint32_t events, uint32_t* states, int32_t* state
 HRESULT CCOMIO::GetState(uint32_t* states, int32_t* stateCount) {
     CTraceCall call(kDeviceTrace, "CCOMIO::GetState", 4);
     if (!IsOpen()) {
-        return call.Return(NotOpen(call, "CCOMIO::GetState -- connection not open"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::GetState -- connection not open"));
     }
     if (stateCount == nullptr) {
         call.Error("CCOMIO::GetState -- pnCount == NULL", E_POINTER);
@@ -364,7 +355,7 @@ HRESULT CCOMIO::GetState(uint32_t* states, int32_t* stateCount) {
 HRESULT CCOMIO::SetState(const uint32_t* states, int32_t count) {
     CTraceCall call(kDeviceTrace, "CCOMIO::SetState", 4);
     if (!IsOpen()) {
-        return call.Return(NotOpen(call, "CCOMIO::SetState -- connection not open"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::SetState -- connection not open"));
     }
     if (states == nullptr && count > 0) {
         call.Error("CCOMIO::SetState -- pStates == NULL", E_POINTER);
@@ -388,7 +379,7 @@ HRESULT CCOMIO::SetState(const uint32_t* states, int32_t count) {
 HRESULT CCOMIO::ClearRXBuffer() {
     CTraceCall call(kDeviceTrace, "CCOMIO::ClearRXBuffer", 4);
     if (!IsOpen()) {
-        return call.Return(NotOpen(call, "CCOMIO::ClearBuffer -- connection not open()"));
+        return call.Return(ReportNotOpen(call, "CCOMIO::ClearBuffer -- connection not open()"));
     }
     if (tcflush(port_.Get(), TCIFLUSH) != 0) {
         const HRESULT hr = PortResult(errno);

@@ -4,7 +4,6 @@
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/IdlePause.h"
 #include "connector/trace/TraceCall.h"
-#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
 #include "platform/text/AnsiText.h"
 
@@ -18,10 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-HRESULT ErrnoResult(int error) {
-    return platform::HRESULT_FROM_WIN32(platform::ErrorFromErrno(error));
-}
 
 // The file, opened for reading and appending and locked; 0 or an errno value.
 int OpenLocked(const std::string& path, platform::UniqueFd& file) {

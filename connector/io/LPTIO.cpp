@@ -7,7 +7,6 @@
 #include "connector/io/ParallelStatus.h"
 #include "connector/trace/TraceCall.h"
 #include "platform/devices/DeviceNames.h"
-#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
 
@@ -24,10 +23,6 @@ constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOU
 
 // How long a transfer waits before it tries the port again.
 constexpr int kRetryMs = 1;
-
-HRESULT ErrnoResult(int error) {
-    return platform::HRESULT_FROM_WIN32(platform::ErrorFromErrno(error));
-}
 
 // Waits a little before the next try; false once the time-out has passed.
 bool PauseBeforeRetry(const CDeadline& deadline) {
