@@ -8,6 +8,7 @@
 #include "connector/keys/X11KeyOutput.h"
 #include "platform/errors/WinError.h"
 
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -17,12 +18,21 @@ constexpr HRESULT kNoKeyStrokes = platform::HRESULT_FROM_WIN32(platform::ERROR_W
 
 } // namespace
 
+// Types under the listen lock, so listen mode neither starts nor stops meanwhile, and the call
+// returns when all is typed.
 HRESULT CConnector::EmulateKeys(BSTR bstrData, LONG bTransEsc, LONG nIntCharDelay, LONG* nKeysSent) {
     CTraceCall call(kControlTrace, "CConnector::EmulateKeys", 3);
     if (nKeysSent == nullptr) {
         return call.Return(E_POINTER);
     }
     *nKeysSent = -1;
+    std::scoped_lock lock(listenLock_);
+    // The receive thread types by the settings of its own start, whatever the property says now:
+    // two typists at once would interleave their keys.
+    if (listening_ && listener_.Receiver().TypesKeys()) {
+        call.Error("CConnector::EmulateKeys -- Error: Asnc Mode already send key strokes!", E_ACCESSDENIED);
+        return call.Return(E_ACCESSDENIED);
+    }
     const UINT length = SysStringLen(bstrData);
     if (length == 0) {
         *nKeysSent = 0;

@@ -4,6 +4,7 @@
 #include "connector/control/Connector.h"
 #include "connector/control/ControlTrace.h"
 #include "connector/control/InstanceRegistry.h"
+#include "connector/control/ListenSettings.h"
 #include "connector/control/VarnexDispIds.h"
 #include "connector/control/VarnexEventSender.h"
 #include "connector/io/SerialSettingsString.h"
@@ -335,7 +336,7 @@ HRESULT CConnector::StartListen() {
     // On before the threads run: a handler that stops listening while the start still waits for
     // them finds listen mode on and stops it.
     listening_ = true;
-    hr = listener_.Start(std::move(streams), codePage_);
+    hr = listener_.Start(std::move(streams), MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_));
     if (FAILED(hr)) {
         listening_ = false;
     }

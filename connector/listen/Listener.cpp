@@ -14,11 +14,11 @@ CListener::~CListener() {
     }
 }
 
-HRESULT CListener::Start(Streams streams, uint32_t codePage) {
+HRESULT CListener::Start(Streams streams, ReceiveSettings settings) {
     eventThread_.SetStream(std::move(streams.data));
     errorThread_.SetStream(std::move(streams.error));
     stateThread_.SetStream(std::move(streams.state));
-    receiver_.SetCodePage(codePage);
+    receiver_.SetSettings(std::move(settings));
     const HRESULT hr = StartThreads();
     if (FAILED(hr)) {
         TraceListenError("CConnector::StartListen -- Could not start listen mode!", hr);

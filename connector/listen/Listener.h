@@ -33,7 +33,7 @@ public:
     // Host thread. Starts the receive thread, then the event, error and state threads, and waits
     // (running the host's inbound calls) until each delivery thread has its proxy. On any failure
     // it stops what started and returns the failure: listen mode is then off.
-    HRESULT Start(Streams streams, uint32_t codePage);
+    HRESULT Start(Streams streams, ReceiveSettings settings);
     // Host thread. Stops every worker and drains the three queues, so nothing of this session
     // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
     void Stop(bool fromDelivery);

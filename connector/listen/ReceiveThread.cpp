@@ -1,68 +1,72 @@
 #include "connector/listen/ReceiveThread.h"
 
-#include "connector/io/IdlePause.h"
-#include "connector/io/IoHolder.h"
+#include "connector/keys/X11KeyOutput.h"
 #include "connector/listen/ListenTrace.h"
 #include "connector/listen/Terminator.h"
-#include "platform/errors/WinError.h"
-#include "platform/text/CodePageConversion.h"
+#include "connector/trace/TraceLog.h"
 
-#include <string_view>
+#include <new>
+#include <string>
 
 namespace {
 
-constexpr int32_t kReadTimeoutMs = 1;
-constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT);
-constexpr HRESULT kCancelled = platform::HRESULT_FROM_WIN32(platform::ERROR_CANCELLED);
+void TraceBytes(const char* title, const std::string& bytes) {
+    TraceListenInfo(title, 0, 3);
+    WriteTrace(bytes.data(), static_cast<int32_t>(bytes.size()), true, 0, eTraceInfo, 3);
+}
 
 } // namespace
 
+void CReceiveThread::SetSettings(ReceiveSettings settings) {
+    typesKeys_.store(settings.sendKeyStrokes);
+    settings_ = std::move(settings);
+}
+
 HRESULT CReceiveThread::PreCommand() {
-    activeCodePage_ = codePage_;
+    active_ = settings_;
+    TraceListenInfo(("CReceiveThread::PreCommand -- Prefix:" + active_.prefixText).c_str(), 0, 3);
+    TraceListenInfo(("CReceiveThread::PreCommand -- Postfix:" + active_.postfixText).c_str(), 0, 3);
+    text_.emplace(active_.prefixText, active_.postfixText, active_.codePage);
+    assembler_.Start(active_.rules);
     return S_OK;
 }
 
 void CReceiveThread::Command() {
-    bool dataAvailable = false;
-    uint32_t states[kStateCapacity] = {};
-    int32_t stateCount = kStateCapacity;
-    HRESULT error = S_OK;
-    const HRESULT waited =
-        device_.WaitForData(-1, &Terminator().TerminateEvent(), dataAvailable, states, &stateCount);
-    if (waited == E_ACCESSDENIED) {
-        error = waited;
-    } else if (SUCCEEDED(waited)) {
-        if (stateCount > 0) {
-            CDWORDArray reported;
-            reported.Init(states, stateCount);
-            states_.Push(std::move(reported));
-        }
-        if (dataAvailable) {
-            int32_t count = kMaxPacketSize;
-            const HRESULT read = device_.ReadSync(buffer_.data(), count, kReadTimeoutMs);
-            if (FAILED(read) && read != kTimeout) {
-                error = read;
-            } else if (count > 0 && !Terminator().IsTerminating()) {
-                WriteToQueue(std::span(buffer_.data(), static_cast<size_t>(count)));
-            }
-        }
-    } else if (waited != kTimeout && waited != kCancelled) {
-        PauseWithoutData();
-    }
-    if (FAILED(error)) {
-        errors_.Push(error);
+    if (assembler_.Assemble(device_, Terminator().TerminateEvent(), *this) ==
+        CPacketAssembler::Outcome::Ended) {
         SetRunning(false);
-        TraceListenError("CReceiveThread::Command -- Error when receiving data (in listen mode)", error);
     }
 }
 
-void CReceiveThread::PauseWithoutData() {
-    IdlePause(-1, &Terminator().TerminateEvent());
+HRESULT CReceiveThread::OnStates(std::span<const uint32_t> states) {
+    try {
+        CDWORDArray reported;
+        const HRESULT hr = reported.Init(states.data(), static_cast<int32_t>(states.size()));
+        if (FAILED(hr)) {
+            return hr;
+        }
+        states_.Push(std::move(reported));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
 }
 
 void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
-    TraceListenInfo("CReceiveThread::WriteToQueue -- Data received:", 0, 3);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::u16string converted = platform::MultiByteToUtf16(activeCodePage_, text).value_or(u"");
-    data_.Push(ComBstr(converted));
+    const bool escape = active_.escapeZeroBytes != nullptr && active_.escapeZeroBytes->load();
+    const std::string escaped = CPacketText::Escape(bytes, escape);
+    TraceBytes("CReceiveThread::WriteToQueue -- Data received:", escaped);
+    if (active_.sendKeyStrokes) {
+        // Typed here, before the packet is queued; a display opened per packet follows layout changes.
+        CX11KeyOutput keyboard;
+        if (keyboard.IsReady()) {
+            text_->Type(escaped, keyboard);
+        } else {
+            TraceListenError(
+                "CReceiveThread::WriteToQueue -- no X display with the XTEST extension to type on!", E_FAIL);
+        }
+    }
+    const std::string wrapped = text_->Wrap(escaped);
+    TraceBytes("CReceiveThread::WriteToQueue -- Data transmitted (including pre/postfix):", wrapped);
+    data_.Push(ComBstr(text_->Convert(wrapped)));
 }

@@ -265,6 +265,9 @@ TEST_F(ConnectorOperationsTest, ReceivedDataReachesTheHostOnItsOwnThread) {
     ComPtr<CConnectorEventRecorder> sink;
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eCOM, line.Path());
+    // Packets end at the line end, which they keep.
+    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+    ASSERT_EQ(Put(*control, VarnexDispId::IncludeDelimiter, ComVariant::FromBool(true)), S_OK);
     ASSERT_EQ(control->Open(), S_OK);
     ASSERT_EQ(control->StartListen(), S_OK);
     EXPECT_EQ(control->StartListen(), S_OK) << "a second start leaves listen mode as it is";
@@ -331,6 +334,8 @@ TEST_F(ConnectorOperationsTest, CloseWhileDeliveriesArePendingEndsEverything) {
     ComPtr<CConnectorEventRecorder> sink;
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eNULL);
+    // One sentence of the test device per packet.
+    ASSERT_EQ(Put(*control, VarnexDispId::NoOfBytes, ComVariant::FromLong(45)), S_OK);
     ASSERT_EQ(control->Open(), S_OK);
     ASSERT_EQ(control->StartListen(), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty(); }));
