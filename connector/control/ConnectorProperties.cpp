@@ -84,11 +84,6 @@ void CConnectorProperties::SetDefaults() {
     }
 }
 
-VARTYPE CConnectorProperties::TypeOf(DISPID dispid) {
-    const size_t index = IndexOf(dispid);
-    return index < kProperties.size() ? kProperties[index].type : VARTYPE{VT_EMPTY};
-}
-
 HRESULT CConnectorProperties::Get(DISPID dispid, VARIANT* value) const {
     const size_t index = IndexOf(dispid);
     if (index == kProperties.size()) {

@@ -16,9 +16,6 @@ public:
     // Back to the defaults of a new control.
     void SetDefaults();
 
-    // VT_BSTR, VT_BOOL or VT_I4 for a stored property, VT_EMPTY for any other DISPID.
-    static VARTYPE TypeOf(DISPID dispid);
-
     // A copy of the value, as a VARIANT of the property's type (a null text stays null).
     // DISP_E_MEMBERNOTFOUND for a DISPID that is not a stored property.
     HRESULT Get(DISPID dispid, VARIANT* value) const;

@@ -14,10 +14,6 @@ static_assert(sizeof kSentence == 45);
 
 } // namespace
 
-std::span<const uint8_t, 45> CNULLIO::Sentence() {
-    return std::span<const uint8_t, 45>(kSentence, sizeof kSentence);
-}
-
 HRESULT CNULLIO::Open(const char* /*device*/, int32_t /*timeoutMs*/, const char* /*extra*/) {
     return DeviceNoOp("CNULLIO::Open", 4);
 }

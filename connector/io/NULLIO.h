@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <span>
 
 // The test device (holder type code 0): needs no hardware and answers every read with a fixed
 // sentence. It is never open in its own eyes; every operation works without Open, and all but
@@ -13,15 +12,14 @@
 // data at a bounded rate instead of as fast as the receive thread can loop.
 class CNULLIO : public CBaseIO {
 public:
-    // "The quick brown fox jumps over the lazy dog." with its terminating NUL.
-    static std::span<const uint8_t, 45> Sentence();
     static constexpr std::chrono::milliseconds kReadPace{1};
 
     CNULLIO() = default;
 
     HRESULT Open(const char* device, int32_t timeoutMs, const char* extra) override;
     HRESULT Close(int32_t timeoutMs) override;
-    // Copies the first min(count, 45) bytes of the sentence, from its start at every call.
+    // Copies the first min(count, 45) bytes of "The quick brown fox jumps over the lazy dog." and
+    // its NUL, from its start at every call.
     HRESULT ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) override;
     // Sends nothing; the count stays as given.
     HRESULT WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutMs) override;
