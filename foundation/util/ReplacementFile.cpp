@@ -1,6 +1,7 @@
 #include "foundation/util/ReplacementFile.h"
 
 #include "foundation/util/SystemPath.h"
+#include "platform/files/UniqueFd.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,10 +37,9 @@ std::string DirectoryOf(const std::string& path) {
 // Makes a directory entry's change durable; a file system that cannot sync directories loses
 // nothing but that guarantee.
 void SyncDirectory(const std::string& directory) {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    const platform::UniqueFd fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid()) {
+        fsync(fd.Get());
     }
 }
 
@@ -54,14 +54,15 @@ CReplacementFile::CReplacementFile(const char* targetPath) : target_(ToSystemPat
         return;
     }
     mode_ = replacing_ ? (existing.st_mode & 07777) : kDefaultMode;
-    for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < kNameAttempts && !fd_.IsValid(); ++attempt) {
         temp_ = target_ + "." + RandomSuffix() + ".tmp";
-        fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? kPrivateMode : mode_);
-        if (fd_ < 0 && errno != EEXIST) {
+        fd_.Reset(
+            open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? kPrivateMode : mode_));
+        if (!fd_.IsValid() && errno != EEXIST) {
             break;
         }
     }
-    if (fd_ < 0) {
+    if (!fd_.IsValid()) {
         error_ = errno;
         return;
     }
@@ -69,31 +70,28 @@ CReplacementFile::CReplacementFile(const char* targetPath) : target_(ToSystemPat
 }
 
 CReplacementFile::~CReplacementFile() {
-    if (fd_ >= 0) {
-        close(fd_);
+    if (fd_.IsValid()) {
         unlink(temp_.c_str());
     }
 }
 
 bool CReplacementFile::Fail() {
     error_ = errno;
-    close(fd_);
+    fd_.Reset();
     unlink(temp_.c_str());
-    fd_ = -1;
     return false;
 }
 
 bool CReplacementFile::Commit() {
-    if (fd_ < 0) {
+    if (!fd_.IsValid()) {
         return false;
     }
     // The creation mask narrowed the mode; a replaced file keeps exactly the permissions it had.
-    const bool modeSet = !replacing_ || fchmod(fd_, mode_) == 0;
-    if (!modeSet || fsync(fd_) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
+    const bool modeSet = !replacing_ || fchmod(fd_.Get(), mode_) == 0;
+    if (!modeSet || fsync(fd_.Get()) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
         return Fail();
     }
-    close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     SyncDirectory(DirectoryOf(target_));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
+#include "platform/files/UniqueFd.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ public:
     CReplacementFile(const CReplacementFile&) = delete;
     CReplacementFile& operator=(const CReplacementFile&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_.IsValid(); }
     // The temporary file's path (ANSI), for writers that open the file by its name.
     const CAStr& GetTempPath() const { return tempPath_; }
     // The errno of the failure that ended the construction or Commit.
@@ -33,7 +34,7 @@ private:
     CAStr tempPath_;
     bool replacing_ = false;
     unsigned mode_ = 0;
-    int fd_ = -1;
+    platform::UniqueFd fd_;
     int error_ = 0;
 };
 
