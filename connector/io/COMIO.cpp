@@ -10,6 +10,7 @@
 #include "connector/io/SerialStateTables.h"
 #include "connector/io/SerialTermios.h"
 #include "platform/devices/DeviceNames.h"
+#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
 #include "platform/sync/Event.h"
@@ -40,7 +41,7 @@ constexpr HRESULT kDeviceGone = platform::HRESULT_FROM_WIN32(platform::ERROR_ACC
 
 // A port that went away is "access denied", the result on which a receive loop ends.
 HRESULT PortResult(int error) {
-    return IsDeviceGone(error) ? kDeviceGone : ErrnoResult(error);
+    return IsDeviceGone(error) ? kDeviceGone : platform::HResultFromErrno(error);
 }
 
 } // namespace
@@ -82,13 +83,13 @@ HRESULT CCOMIO::OpenPort(const char* device, const CTraceCall& call) {
     // The port is ours alone: flock keeps out every other opener (root too), TIOCEXCL also
     // those that do not lock.
     if (!fd.IsValid() || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        const HRESULT hr = ErrnoResult(errno);
+        const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CCOMIO::Open -- CreateFile()", hr);
         return hr;
     }
     SerialLineConfig current{};
     if (SerialReadLineConfig(fd.Get(), &current) != 0 || ioctl(fd.Get(), TIOCEXCL) != 0) {
-        const HRESULT hr = ErrnoResult(errno);
+        const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CCOMIO::Open -- GetCommProperties()", hr);
         return hr;
     }
@@ -114,7 +115,7 @@ HRESULT CCOMIO::ConfigureLine(const char* settingsText, const CTraceCall& call) 
     }
     ApplyFlowControlKeys(normalized, settings_);
     if (const int error = ApplySerialSettings(port_.Get(), settings_, *ops_)) {
-        const HRESULT hr = ErrnoResult(error);
+        const HRESULT hr = platform::HResultFromErrno(error);
         call.Error("CCOMIO::Open -- SetCommState()", hr);
         return hr;
     }
@@ -137,7 +138,7 @@ HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
     // holds the line open. Closing the fd releases the lock.
     ioctl(port_.Get(), TIOCNXCL);
     if (close(port_.Release()) != 0) {
-        hr = ErrnoResult(errno);
+        hr = platform::HResultFromErrno(errno);
         call.Error("CCOMIO::Close -- CloseHandle() -- m_hComm", hr);
     }
     SetOpen(false);

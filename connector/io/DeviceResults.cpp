@@ -2,8 +2,6 @@
 
 #include "connector/io/DeviceTrace.h"
 #include "connector/trace/TraceCall.h"
-#include "platform/errors/ErrnoMap.h"
-#include "platform/errors/WinError.h"
 
 #include <string>
 
@@ -20,10 +18,6 @@ HRESULT ReportNoStates(const CTraceCall& call, const char* name, int32_t* stateC
     }
     *stateCount = 0;
     return S_OK;
-}
-
-HRESULT ErrnoResult(int error) {
-    return platform::HRESULT_FROM_WIN32(platform::ErrorFromErrno(error));
 }
 
 HRESULT ReportNotOpen(const CTraceCall& call, const char* text) {

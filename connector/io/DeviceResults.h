@@ -16,8 +16,5 @@ HRESULT DeviceNoOp(const char* name, int32_t level);
 // line "<name> -- pnCount == NULL" when the count is null.
 HRESULT ReportNoStates(const CTraceCall& call, const char* name, int32_t* stateCount);
 
-// The HRESULT of a failed system call's errno value: HRESULT_FROM_WIN32 of its Windows error.
-HRESULT ErrnoResult(int error);
-
 // E_UNEXPECTED with the error line `text`, for an operation that needs the connection.
 HRESULT ReportNotOpen(const CTraceCall& call, const char* text);

@@ -4,6 +4,7 @@
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/IdlePause.h"
 #include "connector/trace/TraceCall.h"
+#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
 #include "platform/text/AnsiText.h"
 
@@ -44,7 +45,7 @@ HRESULT CFileIO::Open(const char* device, int32_t timeoutMs, const char* /*extra
         // Someone else holding the file is a sharing violation, as for a file opened without sharing.
         const HRESULT hr = error == EWOULDBLOCK
                                ? platform::HRESULT_FROM_WIN32(platform::ERROR_SHARING_VIOLATION)
-                               : ErrnoResult(error);
+                               : platform::HResultFromErrno(error);
         call.Error("CFileIO::Open -- CreateFile()", hr);
         return call.Return(hr);
     }
@@ -64,7 +65,7 @@ HRESULT CFileIO::Close(int32_t /*timeoutMs*/) {
     HRESULT hr = S_OK;
     // Closing the fd also releases the lock on the file.
     if (close(file_.Release()) != 0) {
-        hr = ErrnoResult(errno);
+        hr = platform::HResultFromErrno(errno);
         call.Error("CFileIO::Close -- CloseHandle()", hr);
     }
     SetOpen(false);
@@ -88,7 +89,7 @@ HRESULT CFileIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t /*timeoutMs*/
         }
     }
     if (got < 0) {
-        const HRESULT hr = ErrnoResult(errno);
+        const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CFileIO::ReadSync -- ReadFile()", hr);
         return call.Return(hr);
     }
@@ -114,7 +115,7 @@ HRESULT CFileIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t /*timeo
             continue;
         }
         if (put <= 0) {
-            const HRESULT hr = ErrnoResult(put == 0 ? EIO : errno);
+            const HRESULT hr = platform::HResultFromErrno(put == 0 ? EIO : errno);
             call.Error("CFileIO::WriteSync -- WriteFile()", hr);
             return call.Return(hr);
         }
@@ -173,7 +174,7 @@ HRESULT CFileIO::ClearRXBuffer() {
     }
     // Purging is for terminals (a file name may name one); on anything else it fails (ENOTTY).
     if (tcflush(file_.Get(), TCIFLUSH) != 0) {
-        const HRESULT hr = ErrnoResult(errno);
+        const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CFileIO::ClearRXBuffer -- PurgeComm()", hr);
         return call.Return(hr);
     }

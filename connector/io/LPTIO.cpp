@@ -7,6 +7,7 @@
 #include "connector/io/ParallelStatus.h"
 #include "connector/trace/TraceCall.h"
 #include "platform/devices/DeviceNames.h"
+#include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
 
@@ -55,7 +56,7 @@ HRESULT CLPTIO::Open(const char* device, int32_t timeoutMs, const char* /*extra*
     if (!path) {
         hr = platform::HRESULT_FROM_WIN32(platform::GetLastError());
     } else if (const int error = ops_->Open(*path, port_)) {
-        hr = ErrnoResult(error);
+        hr = platform::HResultFromErrno(error);
     }
     if (FAILED(hr)) {
         call.Error("CLPTIO::Open -- CreateFile()", hr);
@@ -74,7 +75,7 @@ HRESULT CLPTIO::Close(int32_t /*timeoutMs*/) {
     HRESULT hr = S_OK;
     const int released = ops_->Release(port_.Get());
     if (close(port_.Release()) != 0 || released != 0) {
-        hr = ErrnoResult(released != 0 ? released : errno);
+        hr = platform::HResultFromErrno(released != 0 ? released : errno);
         call.Error("CLPTIO::Close -- CloseHandle() - connection", hr);
     }
     SetOpen(false);
@@ -109,7 +110,7 @@ HRESULT CLPTIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
             return call.Return(kTimeout);
         }
         if (error != 0) {
-            const HRESULT hr = ErrnoResult(error);
+            const HRESULT hr = platform::HResultFromErrno(error);
             call.Error("CLPTIO::ReadSync -- ReadFile()", hr);
             return call.Return(hr);
         }
@@ -134,7 +135,7 @@ HRESULT CLPTIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
         const int error = WriteOnce(bytes + count, wanted - count, moved);
         count += moved;
         if (error != 0 && error != EAGAIN) {
-            const HRESULT hr = ErrnoResult(error);
+            const HRESULT hr = platform::HResultFromErrno(error);
             call.Error("CLPTIO::WriteSync -- WriteFile()", hr);
             return call.Return(hr);
         }
@@ -184,7 +185,7 @@ HRESULT CLPTIO::GetState(uint32_t* states, int32_t* stateCount) {
     *stateCount = 0;
     uint8_t reg = 0;
     if (const int error = ops_->ReadStatus(port_.Get(), reg)) {
-        const HRESULT hr = ErrnoResult(error);
+        const HRESULT hr = platform::HResultFromErrno(error);
         call.Error("CLPTIO::GetState -- DeviceIoControl()", hr);
         return call.Return(hr);
     }
@@ -203,7 +204,7 @@ HRESULT CLPTIO::ClearRXBuffer() {
     }
     // Purging is for terminals; the port's fd refuses it (ENOTTY).
     if (tcflush(port_.Get(), TCIFLUSH) != 0) {
-        const HRESULT hr = ErrnoResult(errno);
+        const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CLPTIO::ClearRXBuffer -- PurgeComm()", hr);
         return call.Return(hr);
     }

@@ -106,6 +106,10 @@ uint32_t ErrorFromErrno(int errnoValue) {
     return entry != nullptr ? entry->error : ERROR_GEN_FAILURE;
 }
 
+int32_t HResultFromErrno(int errnoValue) {
+    return HRESULT_FROM_WIN32(ErrorFromErrno(errnoValue));
+}
+
 uint32_t SocketErrorFromErrno(int errnoValue) {
     const ErrnoEntry* entry = Find(kSocketErrors, errnoValue);
     return entry != nullptr ? entry->error : ErrorFromErrno(errnoValue);

@@ -11,6 +11,9 @@ namespace platform {
 // -> ERROR_GEN_FAILURE (31).
 uint32_t ErrorFromErrno(int errnoValue);
 
+// HRESULT_FROM_WIN32 of ErrorFromErrno: the result of a failed file, device or general call.
+int32_t HResultFromErrno(int errnoValue);
+
 // For socket calls, where Winsock has its own numbers for the general errnos too:
 // EINVAL -> 10022, ETIMEDOUT -> 10060, EWOULDBLOCK -> 10035, EACCES -> 10013, EINTR -> 10004.
 // Everything else as ErrorFromErrno.

@@ -62,7 +62,9 @@ TEST(ErrnoMap, MapsWhatRealCallsFailWith) {
     };
     for (const auto& [path, error] : opens) {
         EXPECT_FALSE(UniqueFd(open(path, O_RDWR)).IsValid());
-        EXPECT_EQ(ErrorFromErrno(errno), error) << path;
+        const int failure = errno;
+        EXPECT_EQ(ErrorFromErrno(failure), error) << path;
+        EXPECT_EQ(HResultFromErrno(failure), HRESULT_FROM_WIN32(error)) << path;
     }
 
     // A port nobody listens on: bind one, close it, connect to it.
