@@ -2,6 +2,7 @@
 
 #include "connector/trace/TraceLine.h"
 #include "platform/files/TemporaryFolder.h"
+#include "platform/files/UniqueFile.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,10 +15,6 @@ namespace {
 std::atomic<int32_t> g_traceLevel{0};
 // Serialises composing and appending lines, so lines of different threads never interleave.
 std::mutex g_traceLock;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -57,7 +54,7 @@ void WriteTrace(const char* text, int32_t length, bool hexDump, int32_t code, in
     }
     std::scoped_lock lock(g_traceLock);
     // The file is opened per line and never kept, so it can be read, moved or deleted meanwhile.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "ae"));
+    const platform::UniqueFile file(std::fopen(path.c_str(), "ae"));
     if (!file) {
         return;
     }

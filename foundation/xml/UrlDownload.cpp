@@ -2,6 +2,7 @@
 
 #include "foundation/util/SystemPath.h"
 #include "platform/errors/ErrnoMap.h"
+#include "platform/files/UniqueFile.h"
 #include "platform/text/AnsiText.h"
 
 #include <curl/curl.h>
@@ -79,16 +80,8 @@ int32_t CodeForCurlResult(CURLcode result, long httpStatus) {
     return found != std::end(kCurlResultMap) ? found->code : kDownloadFailure;
 }
 
-int32_t HresultFromErrno(int errnoValue) {
-    return static_cast<int32_t>(0x80070000u | (platform::ErrorFromErrno(errnoValue) & 0xFFFFu));
-}
-
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
@@ -115,9 +108,9 @@ void ConfigureTransfer(CURL* curl, const char* url, std::FILE* file) {
 } // namespace
 
 int32_t DownloadUrlToFile(const char* url, const char* filePath) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(plx::ToSystemPath(filePath).c_str(), "wb"));
+    const platform::UniqueFile file(std::fopen(plx::ToSystemPath(filePath).c_str(), "wb"));
     if (!file) {
-        return HresultFromErrno(errno);
+        return platform::HResultFromErrno(errno);
     }
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
@@ -129,7 +122,7 @@ int32_t DownloadUrlToFile(const char* url, const char* filePath) {
     long httpStatus = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
     if (result == CURLE_OK && std::fflush(file.get()) != 0) {
-        return HresultFromErrno(errno);
+        return platform::HResultFromErrno(errno);
     }
     return CodeForCurlResult(result, httpStatus);
 }
