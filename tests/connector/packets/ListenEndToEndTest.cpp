@@ -1,103 +1,18 @@
-#include "connector/control/Connector.h"
-#include "connector/control/DeviceType.h"
 #include "connector/control/VarnexDispIds.h"
-#include "platform/com/ComInitialize.h"
-#include "platform/com/PumpingWait.h"
-#include "platform/devices/DeviceNames.h"
-#include "tests/connector/control/ConnectorEventRecorder.h"
 #include "tests/connector/control/ControlTestSupport.h"
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/connector/packets/ListeningControlTest.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 using namespace control_test;
-using Clock = std::chrono::steady_clock;
-
-// Listen mode marshals the control's internal interface through its registered proxy/stub library.
-void RegisterConnectorOnce() {
-    static const bool registered = [] {
-        const std::string command = std::string(REGSVR_COMMAND) + " " + VARNEX_LIBRARY + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
-    ASSERT_TRUE(registered);
-}
-
-// A control listening on COM7, which is linked to a pseudo-terminal whose far end the test plays;
-// the test thread is the host and pumps its apartment.
-class ListenEndToEndTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        RegisterConnectorOnce();
-        std::filesystem::create_directories(platform::DeviceLinkFolder());
-        link_ = platform::DeviceLinkFolder() + "com7";
-        std::filesystem::remove(link_);
-        std::filesystem::create_symlink(line_.SlavePath(), link_);
-
-        control_ = CConnector::Create();
-        sink_ = CConnectorEventRecorder::Create();
-        ComPtr<IConnectionPoint> point;
-        ASSERT_EQ(control_->FindConnectionPoint(DIID__IVarnexEvents, &point), S_OK);
-        DWORD cookie = 0;
-        ASSERT_EQ(point->Advise(sink_.Get(), &cookie), S_OK);
-        ASSERT_EQ(Put(*control_, VarnexDispId::IOType, ComVariant::FromLong(eCOM)), S_OK);
-        ASSERT_EQ(Put(*control_, VarnexDispId::Device, Text(u"COM7")), S_OK);
-    }
-    void TearDown() override {
-        if (control_) {
-            control_->Close();
-        }
-        control_ = nullptr;
-        sink_ = nullptr;
-        std::filesystem::remove(link_);
-        CoUninitialize();
-    }
-
-    // Runs the host's inbound calls until `done` holds; false when it did not within 30 s.
-    template <class Done>
-    static bool PumpUntil(Done done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            MsgWaitForMultipleObjects({}, 20);
-            PumpInboundCalls();
-        }
-        return true;
-    }
-    // Runs the host's inbound calls for a while, for what must not arrive.
-    static void PumpFor(std::chrono::milliseconds time) {
-        const auto until = Clock::now() + time;
-        PumpUntil([until] { return Clock::now() >= until; });
-    }
-
-    std::vector<std::u16string> Packets() const {
-        std::vector<std::u16string> packets;
-        for (const auto& event : sink_->events) {
-            if (event.dispid == VarnexEventDispId::OnData) {
-                packets.push_back(event.text);
-            }
-        }
-        return packets;
-    }
-
-    CPseudoTerminal line_;
-    std::filesystem::path link_;
-    ComPtr<CConnector> control_;
-    ComPtr<CConnectorEventRecorder> sink_;
-};
+using ListenEndToEndTest = ListeningControlTest;
 
 TEST_F(ListenEndToEndTest, CutsPacketsByDelimiterAndTimeOutWithTheLineStateOfIncomingData) {
     ASSERT_EQ(Put(*control_, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
