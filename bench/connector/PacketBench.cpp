@@ -1,0 +1,237 @@
+// Listen mode from the device to the host: lines written into a pseudo-terminal are read by the
+// receive thread, cut at CR LF, turned into text and raised as OnData on the host's thread.
+// Throughput in bytes and packets per second, against a bare read() loop over the same kind of
+// line in the same run, and the latency from the last byte written to OnData (median, p99).
+#include "connector/control/Connector.h"
+#include "connector/control/VarnexClassIds.h"
+#include "connector/control/VarnexDispIds.h"
+#include "platform/com/ComBstr.h"
+#include "platform/com/ComInitialize.h"
+#include "platform/com/PumpingWait.h"
+#include "platform/files/UniqueFd.h"
+#include "platform/system/SharedLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kLine = "The quick brown fox jumps over the lazy dog.\r\n";
+constexpr int kLinesPerRound = 1000;
+
+struct IVarnexEventsSink : IDispatch {
+    using Base = IDispatch;
+    static constexpr IID kIid = DIID__IVarnexEvents;
+};
+
+// Counts OnData events and notes when the last one arrived.
+class CCountingSink final : public ComObject<CCountingSink, IVarnexEventsSink> {
+public:
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        if (member == VarnexEventDispId::OnData) {
+            ++received;
+            lastArrival = Clock::now();
+        }
+        return S_OK;
+    }
+
+    size_t received = 0;
+    Clock::time_point lastArrival;
+};
+
+// A raw pseudo-terminal: the bench writes into the master, the reader reads the slave.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        int master = -1;
+        int slave = -1;
+        openpty(&master, &slave, nullptr, nullptr, nullptr);
+        master_ = platform::UniqueFd(master);
+        slave_ = platform::UniqueFd(slave);
+        path_ = ttyname(slave);
+        termios raw{};
+        tcgetattr(master, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(master, TCSANOW, &raw);
+    }
+    const std::string& Path() const { return path_; }
+    int Slave() const { return slave_.Get(); }
+    void Write(const std::string& bytes) const {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t written = write(master_.Get(), bytes.data() + done, bytes.size() - done);
+            if (written <= 0) {
+                return;
+            }
+            done += static_cast<size_t>(written);
+        }
+    }
+
+private:
+    platform::UniqueFd master_;
+    platform::UniqueFd slave_;
+    std::string path_;
+};
+
+std::string Round() {
+    std::string round;
+    for (int line = 0; line < kLinesPerRound; ++line) {
+        round += kLine;
+    }
+    return round;
+}
+
+// A control listening on the pseudo-terminal, packets cut at CR LF; the calling thread is the host.
+class ListeningControl {
+public:
+    explicit ListeningControl(const PseudoTerminal& line) {
+        control_ = CConnector::Create();
+        sink_ = CCountingSink::Create();
+        ComPtr<IConnectionPoint> point;
+        control_->FindConnectionPoint(DIID__IVarnexEvents, &point);
+        DWORD cookie = 0;
+        point->Advise(sink_.Get(), &cookie);
+        const ComBstr device(std::u16string(line.Path().begin(), line.Path().end()));
+        control_->put_IOType(eCOM);
+        control_->put_Device(device.Get());
+        control_->put_UseDelimiter(VARIANT_TRUE);
+        control_->put_NoOfBytes(64000);
+        ready_ = SUCCEEDED(control_->Open()) && SUCCEEDED(control_->StartListen());
+    }
+    ~ListeningControl() { control_->Close(); }
+
+    bool Ready() const { return ready_; }
+    CCountingSink& Sink() { return *sink_; }
+
+    void PumpUntilReceived(size_t count) {
+        while (sink_->received < count) {
+            MsgWaitForMultipleObjects({}, platform::INFINITE);
+            PumpInboundCalls();
+        }
+    }
+
+private:
+    ComPtr<CConnector> control_;
+    ComPtr<CCountingSink> sink_;
+    bool ready_ = false;
+};
+
+void ListenModeThroughput(benchmark::State& state) {
+    CoInitialize(nullptr);
+    {
+        PseudoTerminal line;
+        ListeningControl control(line);
+        if (!control.Ready()) {
+            state.SkipWithError("the control did not start listening");
+        }
+        const std::string round = Round();
+        for (auto _ : state) {
+            const size_t target = control.Sink().received + kLinesPerRound;
+            std::thread writer([&] { line.Write(round); });
+            control.PumpUntilReceived(target);
+            writer.join();
+        }
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * round.size()));
+        state.counters["packets_per_s"] = benchmark::Counter(
+            static_cast<double>(state.iterations() * kLinesPerRound), benchmark::Counter::kIsRate);
+    }
+    CoUninitialize();
+}
+
+// The same rounds read with plain read() calls and cut at LF, nothing else.
+void BareReadThroughput(benchmark::State& state) {
+    PseudoTerminal line;
+    const std::string round = Round();
+    std::vector<char> buffer(64000);
+    for (auto _ : state) {
+        std::thread writer([&] { line.Write(round); });
+        size_t total = 0;
+        size_t lines = 0;
+        while (total < round.size()) {
+            pollfd fd{line.Slave(), POLLIN, 0};
+            poll(&fd, 1, -1);
+            const ssize_t got = read(line.Slave(), buffer.data(), buffer.size());
+            if (got <= 0) {
+                break;
+            }
+            lines += static_cast<size_t>(std::count(buffer.begin(), buffer.begin() + got, '\n'));
+            total += static_cast<size_t>(got);
+        }
+        writer.join();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * round.size()));
+    state.counters["packets_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kLinesPerRound), benchmark::Counter::kIsRate);
+}
+
+void LastByteToOnDataLatency(benchmark::State& state) {
+    CoInitialize(nullptr);
+    {
+        PseudoTerminal line;
+        ListeningControl control(line);
+        if (!control.Ready()) {
+            state.SkipWithError("the control did not start listening");
+        }
+        std::vector<double> latencies;
+        for (auto _ : state) {
+            const size_t target = control.Sink().received + 1;
+            const auto written = Clock::now();
+            line.Write(kLine);
+            control.PumpUntilReceived(target);
+            latencies.push_back(
+                std::chrono::duration<double, std::micro>(control.Sink().lastArrival - written).count());
+        }
+        std::sort(latencies.begin(), latencies.end());
+        if (!latencies.empty()) {
+            state.counters["median_us"] = latencies[latencies.size() / 2];
+            state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+        }
+    }
+    CoUninitialize();
+}
+
+BENCHMARK(BareReadThroughput)->UseRealTime();
+BENCHMARK(ListenModeThroughput)->UseRealTime();
+BENCHMARK(LastByteToOnDataLatency)->UseRealTime();
+
+// Registers the connector and its proxy/stub library in a registry file of the bench's own.
+bool RegisterConnector(const std::filesystem::path& folder) {
+    setenv("DRAVIK_REGISTRY", (folder / "registry").c_str(), 1);
+    auto library = platform::SharedLibrary::Open(VARNEX_LIBRARY);
+    auto* registerServer = library ? library->Function<HRESULT()>("DllRegisterServer") : nullptr;
+    return registerServer != nullptr && SUCCEEDED(registerServer());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "packet-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr || !RegisterConnector(pattern)) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return 0;
+}
