@@ -1,4 +1,5 @@
 #include "foundation/strings/AStr.h"
+#include "tests/foundation/strings/StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using plx::CAStr;
 
 namespace {
 
-std::string Bytes(const CAStr& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+using string_test::Bytes;
 
 TEST(AStrEdit, RemoveCharAndSubstring) {
     EXPECT_EQ(Bytes(CAStr("banana").Remove('a')), "bnn");

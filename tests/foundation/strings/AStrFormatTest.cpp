@@ -1,5 +1,6 @@
 #include "foundation/strings/AStr.h"
 #include "foundation/strings/FormatSupport.h"
+#include "tests/foundation/strings/StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ using plx::CAStr;
 
 namespace {
 
-std::string Bytes(const CAStr& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+using string_test::Bytes;
 
 int FormattedLength(const char* fmt, ...) {
     va_list args;

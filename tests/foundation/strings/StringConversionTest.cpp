@@ -3,6 +3,7 @@
 #include "foundation/strings/Utf8Str.h"
 #include "foundation/strings/WStr.h"
 #include "platform/text/AnsiCodePage.h"
+#include "tests/foundation/strings/StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,8 @@ using plx::CWStr;
 
 namespace {
 
-std::string Bytes(const CAStr& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-std::string Bytes(const CUtf8Str& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-std::u16string Units(const CWStr& s) {
-    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+using string_test::Bytes;
+using string_test::Units;
 
 // Sets the process's ANSI code page for one test and puts the previous one back.
 class ScopedAnsiCodePage {

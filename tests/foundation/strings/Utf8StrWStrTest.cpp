@@ -1,5 +1,6 @@
 #include "foundation/strings/Utf8Str.h"
 #include "foundation/strings/WStr.h"
+#include "tests/foundation/strings/StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,8 @@ using plx::CWStr;
 
 namespace {
 
-std::string Bytes(const CUtf8Str& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
-
-std::u16string Units(const CWStr& s) {
-    return std::u16string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+using string_test::Bytes;
+using string_test::Units;
 
 TEST(Utf8Str, KeepsBytesUncheckedAndGivesEmptyTextForNone) {
     const CUtf8Str invalid("\xFF\xC3(");

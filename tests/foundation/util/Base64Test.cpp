@@ -1,4 +1,5 @@
 #include "foundation/util/Base64.h"
+#include "tests/foundation/strings/StringContents.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,7 @@
 
 namespace {
 
-std::string Bytes(const plx::CAStr& s) {
-    return std::string(s.c_str(), static_cast<std::size_t>(s.GetLength()));
-}
+using string_test::Bytes;
 
 std::string Encode(const std::string& bytes) {
     plx::CAStr out;
