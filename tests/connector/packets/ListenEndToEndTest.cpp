@@ -23,6 +23,14 @@ TEST_F(ListenEndToEndTest, CutsPacketsByDelimiterAndTimeOutWithTheLineStateOfInc
     line_.Send("AB\r\nCD\r\nEF");
     ASSERT_TRUE(PumpUntil([&] { return Packets().size() >= 3; }));
     EXPECT_EQ(Packets(), (std::vector<std::u16string>{u"AB", u"CD", u"EF"}));
+    // Bytes that end a wait report 1007; bytes already queued when a wait begins do not, and under
+    // load the receive thread may come to wait only after a send: send until one wait ends by data.
+    for (int attempt = 0; attempt < 50 && sink_->Count(VarnexEventDispId::OnStatusChange) == 0; ++attempt) {
+        const size_t packets = Packets().size() + 1;
+        line_.Send("Z\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return Packets().size() >= packets; }));
+        PumpFor(std::chrono::milliseconds(20));
+    }
     EXPECT_GE(sink_->Count(VarnexEventDispId::OnStatusChange), 1u);
     for (const auto& event : sink_->events) {
         if (event.dispid == VarnexEventDispId::OnStatusChange) {
