@@ -1,5 +1,6 @@
-// Listen mode from the device to the host: lines written into a pseudo-terminal are read by the
-// receive thread, cut at CR LF, turned into text and raised as OnData on the host's thread.
+// Listen mode from the device to the host: lines written into a pseudo-terminal (or a pipe behind
+// a device of the bench's own, which reads without the serial port's 1 ms read time-out) are read
+// by the receive thread, cut at CR LF, turned into text and raised as OnData on the host's thread.
 // Throughput in bytes and packets per second, against a bare read() loop over the same kind of
 // line in the same run, and the latency from the last byte written to OnData (median, p99).
 #include "connector/control/Connector.h"
@@ -9,14 +10,18 @@
 #include "platform/com/ComInitialize.h"
 #include "platform/com/PumpingWait.h"
 #include "platform/files/UniqueFd.h"
+#include "platform/sync/Event.h"
 #include "platform/system/SharedLibrary.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -25,9 +30,64 @@
 #include <unistd.h>
 #include <vector>
 
+// The bench hands the control a device of its own, as a successful Open would leave it.
+class CConnectorTestAccess {
+public:
+    static void OpenWith(CConnector& control, std::unique_ptr<CBaseIO> device) {
+        control.device_.SetDevice(std::move(device));
+        control.open_ = true;
+    }
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr HRESULT kTimeout = static_cast<HRESULT>(0x800705B4);
+constexpr HRESULT kCancelled = static_cast<HRESULT>(0x800704C7);
+
+// A device over the read end of a pipe: a wait polls it with the cancel event, a read takes what
+// is there.
+class CPipeDevice final : public CBaseIO {
+public:
+    explicit CPipeDevice(int readFd) : fd_(readFd) { SetOpen(true); }
+
+    HRESULT Open(const char*, int32_t, const char*) override { return S_OK; }
+    HRESULT Close(int32_t) override { return S_OK; }
+    HRESULT ReadSync(uint8_t* buffer, int32_t& count, int32_t) override {
+        const ssize_t got = read(fd_, buffer, static_cast<size_t>(count));
+        count = got > 0 ? static_cast<int32_t>(got) : 0;
+        return count > 0 ? S_OK : kTimeout;
+    }
+    HRESULT WriteSync(const uint8_t*, int32_t& count, int32_t) override {
+        count = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& dataAvailable, uint32_t*,
+                        int32_t* stateCount) override {
+        *stateCount = 0;
+        pollfd fds[] = {{fd_, POLLIN, 0}, {cancel->Fd(), POLLIN, 0}};
+        poll(fds, 2, timeoutMs);
+        if ((fds[1].revents & POLLIN) != 0) {
+            return kCancelled;
+        }
+        dataAvailable = (fds[0].revents & POLLIN) != 0;
+        return dataAvailable ? S_OK : kTimeout;
+    }
+    HRESULT TranslateState(uint32_t, uint32_t*, int32_t* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetState(uint32_t*, int32_t* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT SetState(const uint32_t*, int32_t) override { return S_OK; }
+    HRESULT ClearRXBuffer() override { return S_OK; }
+
+private:
+    int fd_;
+};
 
 const std::string kLine = "The quick brown fox jumps over the lazy dog.\r\n";
 constexpr int kLinesPerRound = 1000;
@@ -99,22 +159,48 @@ std::string Round() {
     return round;
 }
 
-// A control listening on the pseudo-terminal, packets cut at CR LF; the calling thread is the host.
+// A pipe whose read end a CPipeDevice reads.
+class Pipe {
+public:
+    Pipe() {
+        int fds[2] = {-1, -1};
+        if (pipe2(fds, O_NONBLOCK) == 0) {
+            read_ = platform::UniqueFd(fds[0]);
+            write_ = platform::UniqueFd(fds[1]);
+            fcntl(fds[1], F_SETFL, 0); // the writer blocks while the pipe is full
+        }
+    }
+    int ReadEnd() const { return read_.Get(); }
+    void Write(const std::string& bytes) const {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t written = write(write_.Get(), bytes.data() + done, bytes.size() - done);
+            if (written <= 0) {
+                return;
+            }
+            done += static_cast<size_t>(written);
+        }
+    }
+
+private:
+    platform::UniqueFd read_;
+    platform::UniqueFd write_;
+};
+
+// A control listening on the pseudo-terminal (as its serial port) or on a pipe, packets cut at
+// CR LF; the calling thread is the host.
 class ListeningControl {
 public:
     explicit ListeningControl(const PseudoTerminal& line) {
-        control_ = CConnector::Create();
-        sink_ = CCountingSink::Create();
-        ComPtr<IConnectionPoint> point;
-        control_->FindConnectionPoint(DIID__IVarnexEvents, &point);
-        DWORD cookie = 0;
-        point->Advise(sink_.Get(), &cookie);
+        Advise();
         const ComBstr device(std::u16string(line.Path().begin(), line.Path().end()));
         control_->put_IOType(eCOM);
         control_->put_Device(device.Get());
-        control_->put_UseDelimiter(VARIANT_TRUE);
-        control_->put_NoOfBytes(64000);
         ready_ = SUCCEEDED(control_->Open()) && SUCCEEDED(control_->StartListen());
+    }
+    explicit ListeningControl(const Pipe& pipe) {
+        Advise();
+        CConnectorTestAccess::OpenWith(*control_, std::make_unique<CPipeDevice>(pipe.ReadEnd()));
+        ready_ = SUCCEEDED(control_->StartListen());
     }
     ~ListeningControl() { control_->Close(); }
 
@@ -129,15 +215,27 @@ public:
     }
 
 private:
+    void Advise() {
+        control_ = CConnector::Create();
+        sink_ = CCountingSink::Create();
+        ComPtr<IConnectionPoint> point;
+        control_->FindConnectionPoint(DIID__IVarnexEvents, &point);
+        DWORD cookie = 0;
+        point->Advise(sink_.Get(), &cookie);
+        control_->put_UseDelimiter(VARIANT_TRUE);
+        control_->put_NoOfBytes(64000);
+    }
+
     ComPtr<CConnector> control_;
     ComPtr<CCountingSink> sink_;
     bool ready_ = false;
 };
 
+template <class Source>
 void ListenModeThroughput(benchmark::State& state) {
     CoInitialize(nullptr);
     {
-        PseudoTerminal line;
+        Source line;
         ListeningControl control(line);
         if (!control.Ready()) {
             state.SkipWithError("the control did not start listening");
@@ -183,10 +281,11 @@ void BareReadThroughput(benchmark::State& state) {
         static_cast<double>(state.iterations() * kLinesPerRound), benchmark::Counter::kIsRate);
 }
 
+template <class Source>
 void LastByteToOnDataLatency(benchmark::State& state) {
     CoInitialize(nullptr);
     {
-        PseudoTerminal line;
+        Source line;
         ListeningControl control(line);
         if (!control.Ready()) {
             state.SkipWithError("the control did not start listening");
@@ -210,8 +309,10 @@ void LastByteToOnDataLatency(benchmark::State& state) {
 }
 
 BENCHMARK(BareReadThroughput)->UseRealTime();
-BENCHMARK(ListenModeThroughput)->UseRealTime();
-BENCHMARK(LastByteToOnDataLatency)->UseRealTime();
+BENCHMARK_TEMPLATE(ListenModeThroughput, PseudoTerminal)->UseRealTime();
+BENCHMARK_TEMPLATE(ListenModeThroughput, Pipe)->UseRealTime();
+BENCHMARK_TEMPLATE(LastByteToOnDataLatency, PseudoTerminal)->UseRealTime();
+BENCHMARK_TEMPLATE(LastByteToOnDataLatency, Pipe)->UseRealTime();
 
 // Registers the connector and its proxy/stub library in a registry file of the bench's own.
 bool RegisterConnector(const std::filesystem::path& folder) {
