@@ -38,7 +38,7 @@ public:
     // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
     void Stop(bool fromDelivery);
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
-    bool IsStopping() const { return terminator_.IsTerminating(); }
+    bool IsStopping() const { return terminator_.IsStopping(); }
 
     CQueue<ComBstr>& DataQueue() { return data_; }
     CQueue<HRESULT>& ErrorQueue() { return errors_; }

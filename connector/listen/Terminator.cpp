@@ -59,6 +59,11 @@ void CTerminator::TerminateAll(bool fromDelivery) {
     TraceListenInfo("CTerminator::TerminateAll <-- ", 0, kDetailLevel);
     std::scoped_lock signUp(signUpCS_);
     Detail("CTerminator::TerminateAll -- m_signUpCS.Locked");
+    if (stopping_.exchange(true)) {
+        // Called again from a handler that one of this stop's waits is running: the outer stop
+        // finishes the job.
+        return;
+    }
     // Inside a handler the delivering thread holds the mutex and waits for this thread: taking the
     // mutex could only time out, and the delivery in progress is the one that called us.
     const CBasicThread* skipped = fromDelivery ? deliverer_.load() : nullptr;
@@ -86,6 +91,7 @@ void CTerminator::TerminateAll(bool fromDelivery) {
     session_.fetch_add(1);
     terminating_.store(false);
     terminate_.Reset();
+    stopping_.store(false);
     TraceListenInfo("CTerminator::TerminateAll -->", 0, kDetailLevel);
 }
 

@@ -33,6 +33,9 @@ public:
     void SignUp(CBasicThread& thread);
 
     bool IsTerminating() const { return terminating_.load(); }
+    // From the start to the end of TerminateAll, including its wait for the delivery mutex (calls
+    // that arrive from handlers run during that wait already).
+    bool IsStopping() const { return stopping_.load(); }
     // Grows with every TerminateAll; a worker belongs to the session in which it started.
     uint64_t Session() const { return session_.load(); }
     platform::Event& TerminateEvent() { return terminate_; }
@@ -57,6 +60,7 @@ private:
 
     platform::Event terminate_{platform::EventReset::Manual};
     std::atomic<bool> terminating_{false};
+    std::atomic<bool> stopping_{false};
     std::atomic<uint64_t> session_{1};
     platform::CriticalSection signUpCS_;
     std::vector<CBasicThread*> threads_; // under signUpCS_

@@ -1,6 +1,7 @@
 #include "connector/control/Connector.h"
 #include "connector/control/VarnexDispIds.h"
 #include "connector/trace/TraceLog.h"
+#include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/PumpingWait.h"
@@ -100,6 +101,11 @@ public:
     const std::string& Path() const { return path_; }
     void Send(const std::string& bytes) {
         ASSERT_EQ(write(master_.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // The far end goes away, as a removed adapter does.
+    void Hangup() {
+        master_ = platform::UniqueFd();
+        slave_ = platform::UniqueFd();
     }
 
 private:
@@ -416,6 +422,89 @@ TEST_F(ConnectorOperationsTest, DeviceCloseReachesTheHostThreadAsOnClose) {
     PumpInboundCalls();
     EXPECT_EQ(sink->Count(VarnexEventDispId::OnClose), 1u);
     EXPECT_EQ(control->Open(), S_OK);
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+TEST_F(ConnectorOperationsTest, SerialDefaultsGiveTheSettingsString) {
+    SetTraceLevel(3);
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(control->Open(), S_OK);
+    EXPECT_TRUE(Logged("baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off"));
+    EXPECT_TRUE(Logged("CConnector::Open -- Device Type: SERIAL"));
+}
+
+// A line that goes away while listening: the host hears of the error on its own thread.
+TEST_F(ConnectorOperationsTest, AReceiveErrorReachesTheHostAsOnError) {
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    line.Hangup();
+    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnError) == 1; }));
+    const auto error = std::find_if(sink->events.begin(), sink->events.end(), [](const auto& event) {
+        return event.dispid == VarnexEventDispId::OnError;
+    });
+    EXPECT_LT(error->error, 0) << "a failure HRESULT";
+    EXPECT_EQ(error->thread, std::this_thread::get_id());
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// What is queued when listen mode stops belongs to that session: none of it reaches the next one.
+TEST_F(ConnectorOperationsTest, StopListenDropsWhatItsSessionLeftQueued) {
+    testing_support::ScopedTempDir folder;
+    const std::string file = (folder.Path() / "idle.bin").string();
+    std::ofstream{file};
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eFILE, file);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    CListener& listener = Access::Listener(*control);
+    for (LONG item = 1; item <= 2000; ++item) {
+        listener.ErrorQueue().Push(item);
+        listener.DataQueue().Push(ComBstr(u"stale"));
+    }
+    ASSERT_EQ(control->StopListen(), S_OK);
+    const size_t delivered = sink->events.size();
+    EXPECT_LT(delivered, 4000u) << "the stop came before the queues were delivered";
+    ASSERT_EQ(control->StartListen(), S_OK);
+    listener.ErrorQueue().Push(-1);
+    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty() && sink->events.back().error == -1; }));
+    EXPECT_EQ(sink->events.size(), delivered + 1);
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// A delivery waiting for the host when it stops listening runs during the stop; its handler cannot
+// start listening again while the stop is under way.
+TEST_F(ConnectorOperationsTest, StartListenFromAHandlerDuringAStopIsBusy) {
+    SetTraceLevel(1);
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    bool stopping = false;
+    std::vector<HRESULT> duringStop;
+    sink->handler = [&](const CConnectorEventRecorder::Event&) {
+        if (stopping && duringStop.empty()) {
+            duringStop.push_back(control->StartListen());
+        }
+    };
+    ASSERT_EQ(control->StartListen(), S_OK);
+    const std::shared_ptr<Apartment> host = CurrentThreadApartment();
+    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty(); }));
+    while (!host->HasPending()) {
+        std::this_thread::yield();
+    }
+    stopping = true;
+    EXPECT_EQ(control->StopListen(), S_OK);
+    EXPECT_EQ(duringStop, (std::vector<HRESULT>{kBusy}));
+    EXPECT_FALSE(Logged("WAIT_TIMEOUT")) << "no stop was nested in the stop";
+    EXPECT_EQ(control->StartListen(), S_OK) << "after the stop listen mode starts again";
     EXPECT_EQ(control->Close(), S_OK);
 }
 

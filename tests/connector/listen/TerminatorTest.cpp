@@ -159,11 +159,15 @@ TEST_F(Terminator, StopFromInsideADeliveryDoesNotWaitForTheDeliveringThread) {
 // A worker that ignores the stop is given up after its time-out; it never runs on into the next
 // session, and its object cannot be started again until it has ended.
 TEST_F(Terminator, GivenUpWorkerStaysOutOfTheNextSession) {
+    platform::Event entered(platform::EventReset::Manual);
     platform::Event release(platform::EventReset::Manual);
     CTerminator terminator;
-    CTestWorker stuck(terminator, [&release](CTestWorker&) { release.Wait(platform::INFINITE); });
+    CTestWorker stuck(terminator, [&](CTestWorker&) {
+        entered.Set();
+        release.Wait(platform::INFINITE);
+    });
     ASSERT_EQ(stuck.StartThread(), S_OK);
-    ASSERT_EQ(stuck.WaitUntilStarted(10000), S_OK);
+    ASSERT_EQ(entered.Wait(platform::INFINITE), platform::WAIT_OBJECT_0);
     terminator.TerminateAll();
     EXPECT_FALSE(terminator.IsTerminating());
     EXPECT_EQ(stuck.StartThread(), platform::HRESULT_FROM_WIN32(platform::ERROR_BUSY));
