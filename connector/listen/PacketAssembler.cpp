@@ -13,8 +13,8 @@ namespace {
 
 constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT);
 constexpr HRESULT kCancelled = platform::HRESULT_FROM_WIN32(platform::ERROR_CANCELLED);
-// ERROR_GRACEFUL_DISCONNECT: a socket's peer closed the connection.
-constexpr HRESULT kPeerClosed = static_cast<HRESULT>(0x800704CA);
+// A socket's peer closed the connection.
+constexpr HRESULT kPeerClosed = platform::HRESULT_FROM_WIN32(platform::ERROR_GRACEFUL_DISCONNECT);
 // What a device answers while it is not open.
 constexpr HRESULT kNotOpen = E_UNEXPECTED;
 // Reads after a wait that reported data take what has arrived instead of waiting for a full buffer.

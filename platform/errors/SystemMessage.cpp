@@ -52,7 +52,7 @@ constexpr MessageEntry kErrorMessages[] = {
     {1167, "The device is not connected."},
     {1168, "Element not found."},
     {1223, "The operation was canceled by the user."},
-    {1226, "An invalid operation was attempted on an active network connection."},
+    {1226, "The network connection was gracefully closed."},
     {1236, "The network connection was aborted by the local system."},
     {1409, "Hot key is already registered."},
     {1460, "This operation returned because the timeout period expired."},
