@@ -3,6 +3,7 @@
 #include "connector/control/ConnectorProperties.h"
 #include "connector/control/IInternalConnector.h"
 #include "connector/control/IVarnex.h"
+#include "connector/control/InternalConnectorLink.h"
 #include "connector/control/OnCloseRecord.h"
 #include "connector/io/IoHolder.h"
 #include "connector/listen/Listener.h"
@@ -176,6 +177,7 @@ private:
     HRESULT OpenDevice(const CTraceCall& call);
     HRESULT RegisterOnClose(const CTraceCall& call);
     HRESULT MarshalForDelivery(const char* failure, ComPtr<IStream>& stream);
+    void EndDeliveryLink();
     static void OnCloseInit(void* record);
     static void OnCloseHandler(void* record);
 
@@ -216,6 +218,8 @@ private:
     CListener listener_{device_};
     platform::CriticalSection listenLock_;
     std::atomic<bool> listening_{false};
+    // The delivery threads' way to the control in the current listen session.
+    ComPtr<CInternalConnectorLink> deliveryLink_;
     int32_t deliveryDepth_ = 0;
     bool dirty_ = false;
     DWORD safetyOptions_ = 0;

@@ -310,6 +310,8 @@ HRESULT CConnector::StartListen() {
     if (listening_) {
         return call.Return(S_OK);
     }
+    deliveryLink_ = CInternalConnectorLink::Create();
+    deliveryLink_->Attach(*this);
     CListener::Streams streams;
     HRESULT hr = MarshalForDelivery(
         "CConnector::StartListen -- Error when marshalling interface <IInternalConnector> for OnData event!",
@@ -331,6 +333,7 @@ HRESULT CConnector::StartListen() {
                 CoReleaseMarshalData(stream);
             }
         }
+        EndDeliveryLink();
         return call.Return(hr);
     }
     // On before the threads run: a handler that stops listening while the start still waits for
@@ -339,13 +342,21 @@ HRESULT CConnector::StartListen() {
     hr = listener_.Start(std::move(streams), MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_));
     if (FAILED(hr)) {
         listening_ = false;
+        EndDeliveryLink();
     }
     return call.Return(hr);
 }
 
+void CConnector::EndDeliveryLink() {
+    if (deliveryLink_) {
+        deliveryLink_->Revoke();
+        deliveryLink_ = nullptr;
+    }
+}
+
 HRESULT CConnector::MarshalForDelivery(const char* failure, ComPtr<IStream>& stream) {
-    const HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_IInternalConnector,
-                                                             static_cast<IInternalConnector*>(this), &stream);
+    const HRESULT hr = CoMarshalInterThreadInterfaceInStream(
+        IID_IInternalConnector, static_cast<IInternalConnector*>(deliveryLink_.Get()), &stream);
     if (FAILED(hr)) {
         kControlTrace.write(failure, -1, false, hr, kControlTrace.errorType, kControlTrace.errorLevel);
     }
@@ -361,6 +372,7 @@ HRESULT CConnector::StopListen() {
         listening_ = false;
         // From a handler of a delivery, the delivering thread waits for this very call.
         listener_.Stop(deliveryDepth_ > 0);
+        EndDeliveryLink();
     }
     return call.Return(S_OK);
 }

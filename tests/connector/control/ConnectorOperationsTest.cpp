@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <pty.h>
 #include <sys/wait.h>
@@ -508,23 +509,41 @@ TEST_F(ConnectorOperationsTest, StartListenFromAHandlerDuringAStopIsBusy) {
     EXPECT_EQ(control->Close(), S_OK);
 }
 
+// A host that drops an open control, listening or not, closes it: neither the instance registry
+// nor the delivery threads keep it alive.
 TEST_F(ConnectorOperationsTest, ControlReleasedWhileOpenClosesItsDevice) {
-    SetTraceLevel(3);
-    {
+    for (const bool listening : {false, true}) {
+        SetTraceLevel(3);
         ComPtr<CConnectorEventRecorder> sink;
-        ComPtr<CConnector> control = CConnector::Create();
-        ComPtr<CNamingSite> site = CNamingSite::Create();
-        site->displayName = u"Dropped";
-        ASSERT_EQ(control->SetClientSite(site.Get()), S_OK);
-        UseDevice(*control, eNULL);
-        ASSERT_EQ(control->Open(), S_OK);
+        {
+            ComPtr<CConnector> control = CConnector::Create();
+            ComPtr<CNamingSite> site = CNamingSite::Create();
+            site->displayName = u"Dropped";
+            ASSERT_EQ(control->SetClientSite(site.Get()), S_OK);
+            sink = CConnectorEventRecorder::Create();
+            ComPtr<IConnectionPoint> point;
+            ASSERT_EQ(control->FindConnectionPoint(DIID__IVarnexEvents, &point), S_OK);
+            DWORD cookie = 0;
+            ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+            UseDevice(*control, eNULL);
+            ASSERT_EQ(control->Open(), S_OK);
+            if (listening) {
+                ASSERT_EQ(control->StartListen(), S_OK);
+                ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty(); }));
+            }
+        }
+        EXPECT_TRUE(Logged("CConnector::Close -- Closing Device")) << listening;
+        const size_t delivered = sink->events.size();
+        PumpInboundCalls();
+        EXPECT_EQ(sink->events.size(), delivered) << "nothing follows the release";
+        ComPtr<CConnectorEventRecorder> nextSink;
+        ComPtr<CConnector> next = NewControl(nextSink, u"Dropped");
+        UseDevice(*next, eNULL);
+        EXPECT_EQ(next->Open(), S_OK);
+        EXPECT_FALSE(Logged("Found double instance")) << "the dropped control left the registry";
+        EXPECT_EQ(next->Close(), S_OK);
+        std::filesystem::remove(TraceLogPath());
     }
-    EXPECT_TRUE(Logged("CConnector::Close -- Closing Device"));
-    ComPtr<CConnectorEventRecorder> sink;
-    ComPtr<CConnector> next = NewControl(sink, u"Dropped");
-    UseDevice(*next, eNULL);
-    EXPECT_EQ(next->Open(), S_OK);
-    EXPECT_FALSE(Logged("Found double instance")) << "the dropped control left the registry";
 }
 
 } // namespace
