@@ -464,19 +464,27 @@ TEST_F(ConnectorOperationsTest, StopListenDropsWhatItsSessionLeftQueued) {
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eFILE, file);
     ASSERT_EQ(control->Open(), S_OK);
-    ASSERT_EQ(control->StartListen(), S_OK);
     CListener& listener = Access::Listener(*control);
-    for (LONG item = 1; item <= 2000; ++item) {
-        listener.ErrorQueue().Push(item);
-        listener.DataQueue().Push(ComBstr(u"stale"));
-    }
-    ASSERT_EQ(control->StopListen(), S_OK);
-    const size_t delivered = sink->events.size();
-    EXPECT_LT(delivered, 4000u) << "the stop came before the queues were delivered";
+    // The first error's handler queues more of everything and stops: the delivering thread waits
+    // for the handler, so all of it is still queued when the stop ends.
+    sink->handler = [&](const CConnectorEventRecorder::Event& event) {
+        if (event.error == 1) {
+            for (LONG item = 2; item <= 100; ++item) {
+                listener.ErrorQueue().Push(item);
+                listener.DataQueue().Push(ComBstr(u"stale"));
+                listener.StateQueue().Push(CDWORDArray());
+            }
+            control->StopListen();
+        }
+    };
     ASSERT_EQ(control->StartListen(), S_OK);
+    listener.ErrorQueue().Push(1);
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() == 1; }));
+    // The thread that delivered the first error ends once its handler returned.
+    ASSERT_TRUE(PumpUntil([&] { return control->StartListen() == S_OK; }));
     listener.ErrorQueue().Push(-1);
-    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty() && sink->events.back().error == -1; }));
-    EXPECT_EQ(sink->events.size(), delivered + 1);
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.back().error == -1; }));
+    EXPECT_EQ(sink->events.size(), 2u) << "nothing of the first session reached the second";
     EXPECT_EQ(control->Close(), S_OK);
 }
 
