@@ -19,19 +19,10 @@
 #include <string>
 #include <vector>
 
-// Open is not built yet: tests hand the control a device they opened themselves and mark the
-// control open, which is what a successful Open leaves behind.
+// Devices a test builds itself (fakes of what a pseudo-terminal lacks) are handed to the control
+// as a successful Open leaves them.
 class CConnectorTestAccess {
 public:
-    static HRESULT OpenDevice(CConnector& control, int32_t holderType, const std::string& device,
-                              const char* extra = nullptr) {
-        HRESULT hr = control.device_.CreateIO(holderType);
-        if (SUCCEEDED(hr)) {
-            hr = control.device_.Open(device.c_str(), 60000, extra);
-        }
-        control.open_ = SUCCEEDED(hr);
-        return hr;
-    }
     static void OpenWith(CConnector& control, std::unique_ptr<CBaseIO> device) {
         control.device_.SetDevice(std::move(device));
         control.open_ = true;
@@ -42,6 +33,8 @@ namespace {
 
 using namespace control_test;
 
+constexpr LONG kIOTypeFile = 2;
+constexpr LONG kIOTypeSerial = 3;
 constexpr HRESULT kNotOpen = static_cast<HRESULT>(0x80070015);
 constexpr HRESULT kWrongType = static_cast<HRESULT>(0x8007070C);
 constexpr HRESULT kInvalidFunction = static_cast<HRESULT>(0x80070001);
@@ -92,11 +85,21 @@ protected:
         EXPECT_EQ(Call(Control(), VarnexDispId::UseCodePage, DISPATCH_METHOD, {Long(codePage)}), S_OK);
     }
 
+    // Open as a host does: IOType and Device put by DISPID, then Open (after closing what a
+    // table case before it opened).
+    HRESULT OpenDevice(LONG ioType, const std::string& device) {
+        EXPECT_EQ(Call(Control(), VarnexDispId::Close, DISPATCH_METHOD, {}), S_OK);
+        EXPECT_EQ(Put(Control(), VarnexDispId::IOType, Long(ioType)), S_OK);
+        const std::u16string name(device.begin(), device.end());
+        EXPECT_EQ(Put(Control(), VarnexDispId::Device, Text(name)), S_OK);
+        return Call(Control(), VarnexDispId::Open, DISPATCH_METHOD, {});
+    }
+
     // The control on a file of the given content; its path in `path`.
     void OpenFile(const std::string& content, std::string* path = nullptr) {
         const std::string file = (folder.Path() / ("device" + std::to_string(++files) + ".dat")).string();
         std::ofstream(file, std::ios::binary) << content;
-        ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderFile, file), S_OK);
+        ASSERT_EQ(OpenDevice(kIOTypeFile, file), S_OK);
         if (path != nullptr) {
             *path = file;
         }
@@ -279,14 +282,10 @@ TEST_F(ConnectorSyncIOTest, TextCrossesInTheControlsCodePage) {
     SysFreeString(before);
 }
 
-constexpr const char* kSerialSettings =
-    "baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off";
-
 TEST_F(ConnectorSyncIOTest, SerialLineReadsAndWritesWithItsTimeOuts) {
     CPseudoTerminal line;
     ASSERT_FALSE(line.SlavePath().empty());
-    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.SlavePath(), kSerialSettings),
-              S_OK);
+    ASSERT_EQ(OpenDevice(kIOTypeSerial, line.SlavePath()), S_OK);
     LONG written = 0;
     EXPECT_EQ(Write(u"Hello", -1, &written), S_OK);
     EXPECT_EQ(written, 5);
@@ -310,8 +309,7 @@ TEST_F(ConnectorSyncIOTest, SerialLineReadsAndWritesWithItsTimeOuts) {
 TEST_F(ConnectorSyncIOTest, SerialLineStatesAndInputBuffer) {
     SetTraceLevel(1);
     CPseudoTerminal line;
-    ASSERT_EQ(CConnectorTestAccess::OpenDevice(*control.Get(), eHolderCOM, line.SlavePath(), kSerialSettings),
-              S_OK);
+    ASSERT_EQ(OpenDevice(kIOTypeSerial, line.SlavePath()), S_OK);
     // Break on and off works on a pseudo-terminal; it has no modem lines to report or set.
     EXPECT_EQ(
         Call(Control(), VarnexDispId::SetStates, DISPATCH_METHOD, {MakeStateArray(VT_I4, {1207, 1206})}),
@@ -562,7 +560,9 @@ TEST_F(ConnectorSyncIOTest, SerialPortModemLinesThroughTheControl) {
     CFakePortOps& lines = *ops;
     lines.modemStatus = MS_CTS_ON | MS_RLSD_ON;
     auto port = std::make_unique<CCOMIO>(std::move(ops));
-    ASSERT_EQ(port->Open(line.SlavePath().c_str(), 60000, kSerialSettings), S_OK);
+    ASSERT_EQ(port->Open(line.SlavePath().c_str(), 60000,
+                         "baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off"),
+              S_OK);
     CConnectorTestAccess::OpenWith(*control.Get(), std::move(port));
 
     const size_t before = lines.Controls().size(); // Open raised DTR and RTS already
