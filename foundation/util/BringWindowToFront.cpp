@@ -20,7 +20,7 @@ void BringWindowToFront(unsigned long window) {
         return;
     }
     auto* display = connection.Get();
-    if (platform::x11::GetForegroundWindow(display) == window) {
+    if (platform::x11::IsForegroundWindow(display, window)) {
         return;
     }
     platform::x11::ActivateWindow(display, window);

@@ -68,6 +68,14 @@ Window TopLevelOf(Display* display, Window window) {
     return 0;
 }
 
+// Mapped with every ancestor mapped: not minimised, hidden or withdrawn.
+bool IsShown(Display* display, Window window) {
+    ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.HadError() &&
+           attributes.map_state == IsViewable;
+}
+
 void SendRootMessage(Display* display, Window window, const char* type, long data0, long data1, long data2) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -96,6 +104,13 @@ WindowId GetForegroundWindow(Display* display) {
     }
     // The focus may sit on a child (toolkits focus an inner window), so report its top level.
     return TopLevelOf(display, focus);
+}
+
+// The window manager updates _NET_ACTIVE_WINDOW only once it has handled the focus change, so
+// right after a window was minimised or hidden the property can still name it: only a shown
+// window counts.
+bool IsForegroundWindow(Display* display, WindowId window) {
+    return GetForegroundWindow(display) == window && IsShown(display, window);
 }
 
 // Windows that are gone (or never were) are left alone: their errors end in the trap.
@@ -130,7 +145,7 @@ void MinimizeWindow(Display* display, WindowId window) {
 bool WaitForForegroundWindow(Display* display, WindowId window, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (GetForegroundWindow(display) == window) {
+        if (IsForegroundWindow(display, window)) {
             return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -13,6 +13,9 @@ using WindowId = unsigned long;
 // an EWMH window manager runs, else the top-level window holding the input focus; 0 for none.
 WindowId GetForegroundWindow(_XDisplay* display);
 
+// Whether window is the foreground window and shown (not minimised, hidden or withdrawn).
+bool IsForegroundWindow(_XDisplay* display, WindowId window);
+
 // Restores the window from minimised or hidden, raises it and asks for the keyboard: through
 // the window manager (_NET_ACTIVE_WINDOW, as a pager would) when one runs, else directly.
 // The window manager acts asynchronously; WaitForForegroundWindow sees the outcome.
@@ -21,7 +24,7 @@ void ActivateWindow(_XDisplay* display, WindowId window);
 // Minimises (iconifies) the window.
 void MinimizeWindow(_XDisplay* display, WindowId window);
 
-// Whether window became the foreground window within timeout.
+// Whether window became the foreground window, shown, within timeout.
 bool WaitForForegroundWindow(_XDisplay* display, WindowId window, std::chrono::milliseconds timeout);
 
 } // namespace platform::x11

@@ -3,6 +3,7 @@
 #include "platform/x11/DisplayConnection.h"
 #include "platform/x11/WindowActivation.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -63,6 +64,15 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds boun
 unsigned long ForegroundWindow() {
     const platform::x11::DisplayConnection connection;
     return platform::x11::GetForegroundWindow(connection.Get());
+}
+
+void NameActiveWindow(unsigned long window) {
+    const platform::x11::DisplayConnection connection;
+    Display* display = connection.Get();
+    const Window value = window;
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+    XSync(display, False);
 }
 
 bool IsStackedAbove(unsigned long upper, unsigned long lower) {

@@ -34,6 +34,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds boun
 // The foreground window as the platform reports it, read on a fresh connection.
 unsigned long ForegroundWindow();
 
+// Writes the root's _NET_ACTIVE_WINDOW as the window manager would (to stand for its lagging state).
+void NameActiveWindow(unsigned long window);
+
 // Top-level windows of the root in stacking order, bottom first.
 bool IsStackedAbove(unsigned long upper, unsigned long lower);
 
