@@ -44,10 +44,15 @@ uint32_t MsgWaitForMultipleObjects(std::span<platform::Waitable* const> objects,
     all.push_back(&apartment->WakeEvent());
     const auto start = Clock::now();
     for (;;) {
-        const uint32_t result = platform::WaitForMultipleObjects(all, Remaining(timeoutMs, start));
+        const uint32_t remaining = Remaining(timeoutMs, start);
+        const uint32_t result = platform::WaitForMultipleObjects(all, remaining);
         // The wake event may be left over from calls that were already run; only a waiting call counts.
         if (result != inbound || apartment->HasPending()) {
             return result;
+        }
+        // A wake-up without a call never outlasts the deadline, however often it comes.
+        if (remaining == 0) {
+            return platform::WAIT_TIMEOUT;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -75,6 +76,54 @@ TEST(Apartment, MessageWaitReportsQueuedCallsWithoutRunningThem) {
     EXPECT_EQ(CoWaitForMultipleHandles(0, platform::INFINITE, objects, &index), S_OK);
     EXPECT_EQ(index, 0u);
     EXPECT_EQ(CoWaitForMultipleHandles(0, 0, {}, &index), E_INVALIDARG);
+}
+
+// CPU time the calling thread has used so far, in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A pumping wait that runs into its deadline sleeps through it: a wake-up left set by calls that
+// already ran (or by an apartment that has ended since) must not turn it into a busy loop. The
+// bound on the thread's CPU time is a small share of the wait, far above what sleeping costs.
+TEST(Apartment, PumpingWaitsSleepUntilTheirDeadline) {
+    constexpr DWORD kWaitMs = 600;
+    constexpr double kCpuBoundMs = kWaitMs / 4.0;
+    struct Case {
+        const char* name;
+        bool uninitializeBeforeWaiting;
+    };
+    for (const Case& test :
+         {Case{"wake-up left by a call that already ran", false}, Case{"after CoUninitialize", true}}) {
+        SCOPED_TRACE(test.name);
+        double msgWaitCpu = 0;
+        double coWaitCpu = 0;
+        std::thread([&] {
+            ASSERT_EQ(CoInitialize(nullptr), S_OK);
+            int ran = 0;
+            std::thread([&ran, owner = ApartmentHandle::Current()] { owner.Post([&ran] { ++ran; }); }).join();
+            EXPECT_EQ(PumpInboundCalls(), 1u) << "runs the call and leaves the wake-up set";
+            if (test.uninitializeBeforeWaiting) {
+                CoUninitialize();
+            }
+            platform::Event never(platform::EventReset::Manual);
+            platform::Waitable* objects[] = {&never};
+            double start = ThreadCpuMs();
+            EXPECT_EQ(MsgWaitForMultipleObjects(objects, kWaitMs), platform::WAIT_TIMEOUT);
+            msgWaitCpu = ThreadCpuMs() - start;
+            DWORD index = 99;
+            start = ThreadCpuMs();
+            EXPECT_EQ(CoWaitForMultipleHandles(0, kWaitMs, objects, &index), RPC_S_CALLPENDING);
+            coWaitCpu = ThreadCpuMs() - start;
+            if (!test.uninitializeBeforeWaiting) {
+                CoUninitialize();
+            }
+        }).join();
+        EXPECT_LT(msgWaitCpu, kCpuBoundMs);
+        EXPECT_LT(coWaitCpu, kCpuBoundMs);
+    }
 }
 
 TEST(Apartment, ThreadEndingWithoutUninitializeEndsItsApartment) {
