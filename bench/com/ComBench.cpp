@@ -1,5 +1,6 @@
 // Cross-apartment calls (a worker calling an object owned by another thread, echoing a 64-byte BSTR)
 // against direct calls, and fire-and-forget posts to another thread's apartment.
+#include "bench/support/RegisteredComponent.h"
 #include "tests/platform/com/component/TestComponent.h"
 
 #include "platform/com/ApartmentHandle.h"
@@ -10,7 +11,6 @@
 #include "platform/com/Marshal.h"
 #include "platform/com/PumpingWait.h"
 #include "platform/sync/Event.h"
-#include "platform/system/SharedLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,25 +125,8 @@ BENCHMARK(DirectCall);
 BENCHMARK(MarshalledCall)->UseRealTime();
 BENCHMARK(FireAndForgetPost)->UseRealTime();
 
-// The benchmark registers its component in a registry file of its own.
-bool RegisterBenchComponent(const std::filesystem::path& folder) {
-    setenv("DRAVIK_REGISTRY", (folder / "registry").c_str(), 1);
-    auto library = platform::SharedLibrary::Open(BENCH_COMPONENT);
-    auto* registerServer = library ? library->Function<HRESULT()>("DllRegisterServer") : nullptr;
-    return registerServer != nullptr && SUCCEEDED(registerServer());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "com-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || !RegisterBenchComponent(pattern)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return 0;
+    return bench_support::RunWithRegisteredComponent(argc, argv, BENCH_COMPONENT);
 }

@@ -2,13 +2,14 @@
 // event thread, through the marshalled IInternalConnector proxy to the host's thread, and out of
 // the control's connection point into the host's sink, while the host pumps its apartment.
 // Throughput in events per second, and the latency from Push to the sink (median and p99).
+#include "bench/connector/CountingSink.h"
+#include "bench/support/RegisteredComponent.h"
 #include "connector/control/Connector.h"
 #include "connector/control/VarnexClassIds.h"
 #include "connector/control/VarnexDispIds.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/PumpingWait.h"
-#include "platform/system/SharedLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,33 +29,8 @@ public:
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct IVarnexEventsSink : IDispatch {
-    using Base = IDispatch;
-    static constexpr IID kIid = DIID__IVarnexEvents;
-};
-
-// Counts OnData events and notes when the last one arrived.
-class CCountingSink final : public ComObject<CCountingSink, IVarnexEventsSink> {
-public:
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        if (member == VarnexEventDispId::OnData) {
-            ++received;
-            lastArrival = Clock::now();
-        }
-        return S_OK;
-    }
-
-    size_t received = 0;
-    Clock::time_point lastArrival;
-};
+using bench_support::CCountingSink;
+using Clock = CCountingSink::Clock;
 
 // An open, listening control on an idle file, with a counting sink; the calling thread is the host.
 class ListeningControl {
@@ -146,27 +122,11 @@ void PushToSinkLatency(benchmark::State& state) {
 BENCHMARK(EventsPerSecond)->Arg(1)->Arg(100)->UseRealTime();
 BENCHMARK(PushToSinkLatency)->UseRealTime();
 
-// Registers the connector and its proxy/stub library in a registry file of the bench's own.
-bool RegisterConnector(const std::filesystem::path& folder) {
-    setenv("DRAVIK_REGISTRY", (folder / "registry").c_str(), 1);
-    auto library = platform::SharedLibrary::Open(VARNEX_LIBRARY);
-    auto* registerServer = library ? library->Function<HRESULT()>("DllRegisterServer") : nullptr;
-    return registerServer != nullptr && SUCCEEDED(registerServer());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "listen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || !RegisterConnector(pattern)) {
-        return 1;
-    }
-    g_idleFile = std::filesystem::path(pattern) / "idle.bin";
-    std::ofstream{g_idleFile};
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return 0;
+    return bench_support::RunWithRegisteredComponent(argc, argv, VARNEX_LIBRARY, [](const auto& folder) {
+        g_idleFile = folder / "idle.bin";
+        std::ofstream{g_idleFile};
+    });
 }

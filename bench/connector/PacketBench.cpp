@@ -3,6 +3,8 @@
 // by the receive thread, cut at CR LF, turned into text and raised as OnData on the host's thread.
 // Throughput in bytes and packets per second, against a bare read() loop over the same kind of
 // line in the same run, and the latency from the last byte written to OnData (median, p99).
+#include "bench/connector/CountingSink.h"
+#include "bench/support/RegisteredComponent.h"
 #include "connector/control/Connector.h"
 #include "connector/control/VarnexClassIds.h"
 #include "connector/control/VarnexDispIds.h"
@@ -11,7 +13,6 @@
 #include "platform/com/PumpingWait.h"
 #include "platform/files/UniqueFd.h"
 #include "platform/sync/Event.h"
-#include "platform/system/SharedLibrary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,8 @@ public:
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench_support::CCountingSink;
+using Clock = CCountingSink::Clock;
 
 constexpr HRESULT kTimeout = static_cast<HRESULT>(0x800705B4);
 constexpr HRESULT kCancelled = static_cast<HRESULT>(0x800704C7);
@@ -91,32 +93,6 @@ private:
 
 const std::string kLine = "The quick brown fox jumps over the lazy dog.\r\n";
 constexpr int kLinesPerRound = 1000;
-
-struct IVarnexEventsSink : IDispatch {
-    using Base = IDispatch;
-    static constexpr IID kIid = DIID__IVarnexEvents;
-};
-
-// Counts OnData events and notes when the last one arrived.
-class CCountingSink final : public ComObject<CCountingSink, IVarnexEventsSink> {
-public:
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        if (member == VarnexEventDispId::OnData) {
-            ++received;
-            lastArrival = Clock::now();
-        }
-        return S_OK;
-    }
-
-    size_t received = 0;
-    Clock::time_point lastArrival;
-};
 
 // A raw pseudo-terminal: the bench writes into the master, the reader reads the slave.
 class PseudoTerminal {
@@ -314,25 +290,8 @@ BENCHMARK_TEMPLATE(ListenModeThroughput, Pipe)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, PseudoTerminal)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, Pipe)->UseRealTime();
 
-// Registers the connector and its proxy/stub library in a registry file of the bench's own.
-bool RegisterConnector(const std::filesystem::path& folder) {
-    setenv("DRAVIK_REGISTRY", (folder / "registry").c_str(), 1);
-    auto library = platform::SharedLibrary::Open(VARNEX_LIBRARY);
-    auto* registerServer = library ? library->Function<HRESULT()>("DllRegisterServer") : nullptr;
-    return registerServer != nullptr && SUCCEEDED(registerServer());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "packet-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr || !RegisterConnector(pattern)) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return 0;
+    return bench_support::RunWithRegisteredComponent(argc, argv, VARNEX_LIBRARY);
 }
