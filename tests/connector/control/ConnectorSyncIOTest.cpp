@@ -6,7 +6,7 @@
 #include "connector/trace/TraceLog.h"
 #include "tests/connector/control/ControlTestSupport.h"
 #include "tests/connector/io/FakePortOps.h"
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/connector/listen/StateArrayTestSupport.h"
 #include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,5 +1,5 @@
 #include "connector/io/COMIO.h"
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 

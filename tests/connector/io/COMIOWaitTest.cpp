@@ -1,7 +1,7 @@
 #include "connector/io/COMIO.h"
 #include "platform/sync/Event.h"
 #include "tests/connector/io/FakePortOps.h"
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 

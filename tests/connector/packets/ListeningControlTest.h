@@ -2,7 +2,7 @@
 
 #include "connector/control/Connector.h"
 #include "tests/connector/control/ConnectorEventRecorder.h"
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 

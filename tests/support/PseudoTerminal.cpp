@@ -1,4 +1,4 @@
-#include "tests/connector/io/PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <poll.h>
 #include <pty.h>

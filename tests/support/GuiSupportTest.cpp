@@ -1,0 +1,76 @@
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A frame whose client is one panel of a known colour, destroyed with the test.
+class ColouredFrame {
+public:
+    explicit ColouredFrame(const wxColour& colour) {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "support", wxPoint(50, 50), wxSize(200, 150));
+        panel_ = new wxPanel(frame_);
+        panel_->SetBackgroundColour(colour);
+        frame_->Show();
+    }
+    ~ColouredFrame() { frame_->Destroy(); }
+    wxFrame& Frame() { return *frame_; }
+    wxPanel& Panel() { return *panel_; }
+
+private:
+    wxFrame* frame_;
+    wxPanel* panel_;
+};
+
+} // namespace
+
+TEST(GuiSupport, LoopDeliversQueuedCallsAndTimesOut) {
+    bool called = false;
+    wxTheApp->CallAfter([&] { called = true; });
+    EXPECT_TRUE(YieldUntil([&] { return called; }, 2s));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(YieldUntil([] { return false; }, 100ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+TEST(GuiSupport, ScreenShowsThePaintedColourAndClicksReachTheWindow) {
+    ColouredFrame window(wxColour(10, 200, 30));
+    ASSERT_TRUE(WaitUntilShown(window.Frame()));
+    const wxRect client = ScreenRectOfClient(window.Panel());
+    EXPECT_EQ(ScreenPixel(client.GetPosition() + wxPoint(20, 20)), wxColour(10, 200, 30));
+
+    bool clicked = false;
+    window.Panel().Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) { clicked = true; });
+    wxUIActionSimulator input;
+    input.MouseMove(client.GetPosition() + wxPoint(30, 30));
+    input.MouseClick();
+    EXPECT_TRUE(YieldUntil([&] { return clicked; }));
+}
+
+TEST(GuiSupport, MessageBoxesAreAnsweredAndRecorded) {
+    ScopedModalAnswers answers;
+    answers.Answer(wxID_NO);
+    EXPECT_EQ(wxMessageBox("Stop now?", "Dravik", wxYES_NO), wxNO);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_TRUE(answers.Shown()[0].isMessageBox);
+    EXPECT_EQ(answers.Shown()[0].message, "Stop now?");
+    EXPECT_EQ(answers.Shown()[0].title, "Dravik");
+}
+
+TEST(GuiSupport, ADialogShownForRealRunsItsModalLoop) {
+    ScopedModalAnswers answers;
+    answers.ShowNext();
+    wxDialog dialog(nullptr, wxID_ANY, "real");
+    wxTheApp->CallAfter([&] { dialog.EndModal(wxID_APPLY); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_APPLY);
+}
