@@ -49,6 +49,7 @@ constexpr MessageEntry kErrorMessages[] = {
     {1010, "The configuration registry key is invalid."},
     {1113, "No mapping for the Unicode character exists in the target multi-byte code page."},
     {1117, "The request could not be performed because of an I/O device error."},
+    {1155, "No application is associated with the specified file for this operation."},
     {1167, "The device is not connected."},
     {1168, "Element not found."},
     {1223, "The operation was canceled by the user."},

@@ -44,6 +44,7 @@ inline constexpr uint32_t ERROR_BADDB = 1009;
 inline constexpr uint32_t ERROR_BADKEY = 1010;
 inline constexpr uint32_t ERROR_NO_UNICODE_TRANSLATION = 1113;
 inline constexpr uint32_t ERROR_IO_DEVICE = 1117;
+inline constexpr uint32_t ERROR_NO_ASSOCIATION = 1155;
 inline constexpr uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
 inline constexpr uint32_t ERROR_NOT_FOUND = 1168;
 inline constexpr uint32_t ERROR_CANCELLED = 1223;
