@@ -1,5 +1,8 @@
 #include "platform/x11/KeyPlayer.h"
 
+#include "platform/x11/VirtualKeys.h"
+
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -37,6 +40,39 @@ void KeyPlayer::SendKey(uint16_t vk, bool keyUp) {
     if (keycode != 0) {
         XTestFakeKeyEvent(display_.Get(), keycode, keyUp ? False : True, CurrentTime);
     }
+}
+
+void KeyPlayer::SendMouseButton(uint16_t vk, bool up) {
+    // X numbers the middle button 2 and the right one 3.
+    unsigned button = 0;
+    switch (vk) {
+    case VK_LBUTTON:
+        button = 1;
+        break;
+    case VK_MBUTTON:
+        button = 2;
+        break;
+    case VK_RBUTTON:
+        button = 3;
+        break;
+    default:
+        return;
+    }
+    if (ready_) {
+        XTestFakeButtonEvent(display_.Get(), button, up ? False : True, CurrentTime);
+    }
+}
+
+bool KeyPlayer::IsCapsLockOn() const {
+    if (!ready_) {
+        return false;
+    }
+    const Atom capsLock = XInternAtom(display_.Get(), "Caps Lock", False);
+    int index = -1;
+    Bool on = False;
+    // The indicator is looked up by name: its index differs between keyboard descriptions.
+    return XkbGetNamedIndicator(display_.Get(), capsLock, &index, &on, nullptr, nullptr) == True &&
+           on == True;
 }
 
 void KeyPlayer::Flush() {

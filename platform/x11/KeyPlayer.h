@@ -27,6 +27,13 @@ public:
     // nothing.
     void SendKey(uint16_t vk, bool keyUp);
 
+    // Presses or releases a mouse button, named by its virtual-key code (VK_LBUTTON, VK_RBUTTON,
+    // VK_MBUTTON), where the pointer is; any other code does nothing.
+    void SendMouseButton(uint16_t vk, bool up);
+
+    // Whether the keyboard's Caps Lock is on; false when not ready. VK_CAPITAL switches it.
+    bool IsCapsLockOn() const;
+
     // Hands the events sent so far to the server, so that a pause after them really separates them.
     void Flush();
 

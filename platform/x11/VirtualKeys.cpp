@@ -35,6 +35,7 @@ constexpr KeysymEntry kKeysyms[] = {
     {0x84, XK_F21},          {0x85, XK_F22},         {0x86, XK_F23},         {0x87, XK_F24},
     {0x90, XK_Num_Lock},     {0x91, XK_Scroll_Lock}, {0xA0, XK_Shift_L},     {0xA1, XK_Shift_R},
     {0xA2, XK_Control_L},    {0xA3, XK_Control_R},   {0xA4, XK_Alt_L},       {0xA5, XK_ISO_Level3_Shift},
+    {0x03, XK_Cancel},       {0x2A, XK_Print},
 };
 
 struct KeyNameEntry {

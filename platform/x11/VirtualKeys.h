@@ -9,12 +9,16 @@
 // whose characters change with the layout), as XKB key names.
 namespace platform::x11 {
 
+inline constexpr uint16_t VK_LBUTTON = 0x01;
+inline constexpr uint16_t VK_RBUTTON = 0x02;
+inline constexpr uint16_t VK_MBUTTON = 0x04;
 inline constexpr uint16_t VK_BACK = 0x08;
 inline constexpr uint16_t VK_TAB = 0x09;
 inline constexpr uint16_t VK_RETURN = 0x0D;
 inline constexpr uint16_t VK_SHIFT = 0x10;
 inline constexpr uint16_t VK_CONTROL = 0x11;
 inline constexpr uint16_t VK_MENU = 0x12;
+inline constexpr uint16_t VK_CAPITAL = 0x14;
 inline constexpr uint16_t VK_ESCAPE = 0x1B;
 inline constexpr uint16_t VK_SPACE = 0x20;
 inline constexpr uint16_t VK_PRIOR = 0x21;

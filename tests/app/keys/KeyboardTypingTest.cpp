@@ -1,0 +1,205 @@
+#include "app/keys/Keyboard.h"
+#include "app/keys/ProgramKeyStrokes.h"
+#include "platform/x11/DisplayConnection.h"
+#include "platform/x11/KeyPlayer.h"
+#include "platform/x11/VirtualKeys.h"
+#include "platform/x11/WindowActivation.h"
+#include "platform/x11/WindowSearch.h"
+
+// GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace platform::x11;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Another program that receives keys: the GTK receiver in a process of its own, shown and in
+// front when the object is made.
+class CReceiverProcess {
+public:
+    explicit CReceiverProcess(const std::string& title)
+        : file_((std::filesystem::temp_directory_path() /
+                 ("receiver-" + std::to_string(getpid()) + "-" + title))
+                    .string()) {
+        std::filesystem::remove(file_);
+        std::filesystem::remove(file_ + ".buttons");
+        std::string program = GTK_KEY_RECEIVER;
+        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file_.data(), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ), 0);
+        EXPECT_TRUE(WaitUntil([&] {
+            window_ = FindWindowByTitle(display_.Get(), title);
+            return window_ != 0 && IsForegroundWindow(display_.Get(), window_) &&
+                   std::filesystem::exists(file_);
+        })) << title
+            << " did not come up";
+    }
+    ~CReceiverProcess() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        std::filesystem::remove(file_);
+        std::filesystem::remove(file_ + ".buttons");
+    }
+
+    WindowId Window() const { return window_; }
+    std::string Text() const { return ReadFile(file_); }
+    std::string Buttons() const { return ReadFile(file_ + ".buttons"); }
+    // Waits until the text is the expected one; returns the last text seen.
+    std::string WaitForText(const std::string& expected) const {
+        WaitUntil([&] { return Text() == expected; }, 5s);
+        return Text();
+    }
+    void PointAtCentre() const {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_.Get(), window_, &attributes);
+        XWarpPointer(display_.Get(), 0, window_, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+        XSync(display_.Get(), False);
+    }
+
+private:
+    DisplayConnection display_;
+    std::string file_;
+    pid_t pid_ = 0;
+    WindowId window_ = 0;
+};
+
+TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFront) {
+    CReceiverProcess target("Target Receiver");
+    CReceiverProcess other("Other Window");
+    CKeyboard keyboard;
+    keyboard.SendKeyStrokes(0, 0, 0, "aB1\\n", true, "Target Rec", 0);
+    EXPECT_EQ(target.WaitForText("aB1<ENTER>"), "aB1<ENTER>");
+    EXPECT_EQ(other.Text(), "");
+    // No window of that title: nothing is typed anywhere.
+    keyboard.SendKeyStrokes(0, 0, 0, "x", true, "No Such Window", 0);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(target.Text(), "aB1<ENTER>");
+    EXPECT_EQ(other.Text(), "");
+}
+
+TEST(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {
+    CReceiverProcess receiver("Numbered Receiver");
+    CKeyboard keyboard;
+    for (const char* method : {"2", "1", "7", "*"}) {
+        keyboard.SendKeyStrokes(0, 0, 0, std::string(method) + ";", true, method, 0);
+    }
+    EXPECT_EQ(receiver.WaitForText("2;1;7;*;"), "2;1;7;*;");
+    for (const char* method : {"0", "-1"}) {
+        const auto start = std::chrono::steady_clock::now();
+        keyboard.SendKeyStrokes(0, 0, 0, "zz", true, method, 30);
+        // Four key events, each followed by its pause.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 120ms) << method;
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(receiver.Text(), "2;1;7;*;");
+}
+
+TEST(KeyboardTypingTest, CapsLockIsOffWhileTypingAndOnAgainAfter) {
+    CReceiverProcess receiver("Caps Receiver");
+    KeyPlayer player;
+    ASSERT_TRUE(player.IsReady());
+    player.SendKey(VK_CAPITAL, false);
+    player.SendKey(VK_CAPITAL, true);
+    player.Flush();
+    ASSERT_TRUE(WaitUntil([&] { return player.IsCapsLockOn(); }));
+    CKeyboard keyboard;
+    keyboard.SendKeyStrokes(0, 0, 0, "aB", true, "2", 0);
+    EXPECT_EQ(receiver.WaitForText("aB"), "aB");
+    EXPECT_TRUE(player.IsCapsLockOn());
+}
+
+TEST(KeyboardTypingTest, AltGrCharactersOfAGermanLayout) {
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+    CReceiverProcess receiver("German Receiver");
+    CKeyboard keyboard;
+    keyboard.SendKeyStrokes(0, 0, 0, "a@yz", true, "2", 0);
+    EXPECT_EQ(receiver.WaitForText("a@yz"), "a@yz");
+}
+
+TEST(KeyboardTypingTest, MouseButtonsPressWhereThePointerIs) {
+    CReceiverProcess receiver("Mouse Receiver");
+    receiver.PointAtCentre();
+    CKeyboard keyboard;
+    keyboard.SendKeyStrokes(0, 0, 0, "{MOUSELEFT}{MOUSERIGHT}", true, "2", 0);
+    EXPECT_TRUE(WaitUntil([&] { return receiver.Buttons() == "13"; }, 5s)) << receiver.Buttons();
+}
+
+// A window of this process, as the program's own frame would be.
+class COwnWindow {
+public:
+    COwnWindow() {
+        Display* display = display_.Get();
+        window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 50, 50, 200, 100, 0, 0, 0);
+        const unsigned long pid = static_cast<unsigned long>(getpid());
+        XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        XStoreName(display, window_, "Own Frame");
+        XMapRaised(display, window_);
+        XSync(display, False);
+        ActivateWindow(display, window_);
+    }
+    ~COwnWindow() {
+        XDestroyWindow(display_.Get(), window_);
+        XSync(display_.Get(), False);
+    }
+    WindowId Id() const { return window_; }
+    _XDisplay* Connection() const { return display_.Get(); }
+
+private:
+    DisplayConnection display_;
+    WindowId window_ = 0;
+};
+
+TEST(KeyboardTypingTest, NothingIsTypedWhileTheProgramItselfIsInFront) {
+    CReceiverProcess receiver("Script Receiver");
+    CKeyboard keyboard;
+    {
+        COwnWindow own;
+        ASSERT_TRUE(WaitForForegroundWindow(own.Connection(), own.Id(), 5s));
+        EXPECT_TRUE(IsOwnWindowInFront(own.Connection()));
+        SendKeyStrokesToOtherPrograms(keyboard, "own", 0, "Script Receiver", 0);
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(receiver.Text(), "");
+    }
+    // Another program in front: the modifier code holds for the whole text.
+    SendKeyStrokesToOtherPrograms(keyboard, "ab", 10, "Script Receiver", 0);
+    EXPECT_EQ(receiver.WaitForText("AB"), "AB");
+}
+
+} // namespace
