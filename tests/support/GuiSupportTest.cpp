@@ -74,3 +74,20 @@ TEST(GuiSupport, ADialogShownForRealRunsItsModalLoop) {
     wxTheApp->CallAfter([&] { dialog.EndModal(wxID_APPLY); });
     EXPECT_EQ(dialog.ShowModal(), wxID_APPLY);
 }
+
+TEST(GuiSupport, RunModalDrivesTheDialogBeforeAnswersAlreadyQueued) {
+    ScopedModalAnswers answers;
+    answers.Answer(wxID_NO);
+    wxDialog dialog(nullptr, wxID_ANY, "driven");
+    int nested = 0;
+    const int result = answers.RunModal(dialog, [&] {
+        EXPECT_TRUE(dialog.IsModal());
+        nested = wxMessageBox("Keep it?", "Dravik", wxYES_NO, &dialog);
+        dialog.EndModal(wxID_APPLY);
+    });
+    EXPECT_EQ(result, wxID_APPLY);
+    EXPECT_EQ(nested, wxNO);
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_EQ(answers.Shown()[0].title, "driven");
+    EXPECT_EQ(answers.Shown()[1].message, "Keep it?");
+}

@@ -1,6 +1,7 @@
 #include "tests/support/ModalAnswers.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 namespace testing_support {
@@ -20,6 +21,18 @@ void ScopedModalAnswers::Answer(Responder responder) { answers_.push_back(std::m
 
 void ScopedModalAnswers::ShowNext() {
     answers_.push_back([](wxDialog&) { return static_cast<int>(wxID_NONE); });
+}
+
+int ScopedModalAnswers::RunModal(wxDialog& dialog, std::function<void()> driver) {
+    answers_.push_front([](wxDialog&) { return static_cast<int>(wxID_NONE); });
+    wxTheApp->CallAfter([&dialog, driver = std::move(driver)] {
+        driver();
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "the driver left \"" << dialog.GetTitle().utf8_str() << "\" open";
+            dialog.EndModal(wxID_ABORT);
+        }
+    });
+    return dialog.ShowModal();
 }
 
 int ScopedModalAnswers::Enter(wxDialog* dialog) {

@@ -36,6 +36,10 @@ public:
     void Answer(Responder responder);
     // Lets the next dialog show for real.
     void ShowNext();
+    // Runs `dialog` modally for real, with `driver` queued to run inside its modal loop, before
+    // any answer already queued. The driver must end the dialog: one it leaves open fails the
+    // test and is ended with wxID_ABORT. Returns the dialog's result.
+    int RunModal(wxDialog& dialog, std::function<void()> driver);
 
     const std::vector<ShownDialog>& Shown() const { return shown_; }
     size_t PendingAnswers() const { return answers_.size(); }
