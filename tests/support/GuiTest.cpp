@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
@@ -89,6 +90,32 @@ wxColour ScreenPixel(const wxPoint& screenPoint) {
 
 wxRect ScreenRectOfClient(const wxWindow& window) {
     return wxRect(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+}
+
+int CountPixels(const wxImage& image, const wxColour& colour) {
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            count +=
+                wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+void DragWithMouse(const wxPoint& from, const wxPoint& to) {
+    constexpr int steps = 8;
+    wxUIActionSimulator input;
+    input.MouseMove(from);
+    YieldFor(std::chrono::milliseconds(30));
+    input.MouseDown();
+    YieldFor(std::chrono::milliseconds(30));
+    for (int step = 1; step <= steps; ++step) {
+        input.MouseMove(from + (to - from) * step / steps);
+        YieldFor(std::chrono::milliseconds(20));
+    }
+    input.MouseUp();
+    YieldFor(std::chrono::milliseconds(30));
 }
 
 } // namespace testing_support

@@ -26,5 +26,11 @@ wxImage ScreenPixels(const wxRect& screenRect);
 wxColour ScreenPixel(const wxPoint& screenPoint);
 // The rectangle of a window's client area in screen coordinates.
 wxRect ScreenRectOfClient(const wxWindow& window);
+// How many pixels of `image` have exactly `colour`.
+int CountPixels(const wxImage& image, const wxColour& colour);
+
+// A real left-button drag through XTest: press at `from`, move to `to` in small steps with the
+// loop running between them, release there.
+void DragWithMouse(const wxPoint& from, const wxPoint& to);
 
 } // namespace testing_support
