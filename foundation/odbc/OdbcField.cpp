@@ -113,13 +113,26 @@ int32_t COdbcField::Describe(const COdbcPlugin& plugin, void* statement, int col
     written_ = false;
     binary_ = IsBinaryType(type);
     displaySize_ = std::max<int64_t>(displaySize, 1);
-    if (Succeeded(rc) && displaySize >= 0) {
-        room_ = std::min(kBytesPerCharacter * std::max<int64_t>(displaySize, 1), kLargestBuffer) + 1;
+    room_ = 0;
+    buffer_.reset();
+    if (!Succeeded(rc)) {
+        return record != nullptr ? plugin.GetDiagnostics(rc, SQL_HANDLE_STMT, statement, *record) : -1;
+    }
+    if (displaySize >= 0) {
+        room_ = std::min(kBytesPerCharacter * displaySize_, kLargestBuffer) + 1;
         // Not zero-filled: the driver writes every value it reports.
         buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(room_));
         buffer_[0] = '\0';
-        rc = api.SQLBindCol(statement, columnNumber, SQL_C_CHAR, buffer_.get(), room_, &indicator_);
     }
+    return 0;
+}
+
+int32_t COdbcField::Bind(const COdbcPlugin& plugin, void* statement, int column, plx::CErrorInfo* record) {
+    if (room_ == 0) {
+        return 0;
+    }
+    const SQLRETURN rc = plugin.Api().SQLBindCol(statement, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR,
+                                                 buffer_.get(), room_, &indicator_);
     if (Succeeded(rc)) {
         return 0;
     }

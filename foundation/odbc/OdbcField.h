@@ -31,9 +31,12 @@ public:
     // empties the value. The record set's Update sends it.
     void SetValue(const char* text);
 
-    // Reads the column's name, display size and type on the statement and binds the buffer; the
-    // record (when given) receives a failure's diagnostics. Returns the failure's code, or 0.
+    // Reads the column's name, display size and type on the statement and makes the buffer; a
+    // negative display size leaves the column without one. The record (when given) receives a
+    // failure's diagnostics. Returns the failure's code, or 0.
     int32_t Describe(const COdbcPlugin& plugin, void* statement, int column, plx::CErrorInfo* record);
+    // Binds the buffer and the indicator to the column, the same way.
+    int32_t Bind(const COdbcPlugin& plugin, void* statement, int column, plx::CErrorInfo* record);
 
     // A fetch replaced the value: it is the database's own again, not one written by SetValue.
     void OnFetched() { written_ = false; }

@@ -66,6 +66,17 @@ int32_t COdbcFields::Describe(const COdbcPlugin& plugin, void* statement, plx::C
     return 0;
 }
 
+int32_t COdbcFields::Bind(const COdbcPlugin& plugin, void* statement, plx::CErrorInfo* record) {
+    for (int column = 0; column < count_; ++column) {
+        const int32_t code =
+            columns_[static_cast<size_t>(column)].Bind(plugin, statement, column + 1, record);
+        if (code != 0) {
+            return code;
+        }
+    }
+    return 0;
+}
+
 void COdbcFields::OnFetched() {
     for (int column = 0; column < count_; ++column) {
         columns_[static_cast<size_t>(column)].OnFetched();

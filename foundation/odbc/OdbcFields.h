@@ -26,9 +26,11 @@ public:
     // Like FindField; a missing column throws the integer -1.
     COdbcField& GetFieldByName(const char* name);
 
-    // Rebuilds the columns for the statement's result and binds each of them; the record (when given)
-    // is reset first and receives a failure's diagnostics. Returns the failure's code, or 0.
+    // Rebuilds the columns for the statement's result, unbound; the record (when given) is reset
+    // first and receives a failure's diagnostics. Returns the failure's code, or 0.
     int32_t Describe(const COdbcPlugin& plugin, void* statement, plx::CErrorInfo* record);
+    // Binds every column's buffer, the same way.
+    int32_t Bind(const COdbcPlugin& plugin, void* statement, plx::CErrorInfo* record);
 
     // A fetch replaced every value.
     void OnFetched();

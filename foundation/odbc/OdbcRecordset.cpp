@@ -86,19 +86,30 @@ int32_t COdbcRecordset::ExecDirect() {
 }
 
 bool COdbcRecordset::DescribeAndMoveFirst() {
-    if (fields_.Describe(*plugin_, statement_.GetHandle(), &record_) != 0) {
+    void* statement = statement_.GetHandle();
+    if (fields_.Describe(*plugin_, statement, &record_) != 0) {
         return false;
     }
+    // The last row is fetched only to learn whether the cursor scrolls, before the columns are bound:
+    // some drivers fill the whole of a bound buffer at every fetch, and a text column's is large.
     int rc = Fetch(SQL_FETCH_LAST);
-    if (Succeeded(static_cast<SQLRETURN>(rc)) || rc == SQL_NO_DATA) {
-        if (Diagnose(rc) == 0) {
-            Diagnose(MoveFirst());
-        }
+    const bool scrolls = Succeeded(static_cast<SQLRETURN>(rc)) || rc == SQL_NO_DATA;
+    if (scrolls) {
+        Diagnose(rc);
+    } else {
+        // The driver cannot scroll this result: it is read forward from here on, starting on the first
+        // row.
+        plugin_->GetDiagnostics(rc, SQL_HANDLE_STMT, statement, scrollRefusal_);
+        forwardOnly_ = true;
+        record_.Reset();
+    }
+    if (record_.GetCode() != 0 || fields_.Bind(*plugin_, statement, &record_) != 0) {
+        return false;
+    }
+    if (scrolls) {
+        Diagnose(MoveFirst());
         return record_.GetCode() == 0;
     }
-    // The driver cannot scroll this result: it is read forward from here on, starting on the first row.
-    plugin_->GetDiagnostics(rc, SQL_HANDLE_STMT, statement_.GetHandle(), scrollRefusal_);
-    forwardOnly_ = true;
     rc = Fetch(SQL_FETCH_NEXT);
     const bool onRow = Succeeded(static_cast<SQLRETURN>(rc));
     SetPositioned(onRow, rc == SQL_NO_DATA);
