@@ -1,0 +1,3 @@
+#include "app/view/DravikDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDravikDoc, wxDocument);

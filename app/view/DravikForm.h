@@ -1,0 +1,33 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxButton;
+class wxListCtrl;
+class wxStaticText;
+class wxTextCtrl;
+
+// The acquisition view's form: the summary texts, the protocol list, the status text and the
+// buttons, each under its control id (the buttons' ids are commands, app/CommandIds.h).
+class CDravikForm : public wxPanel {
+public:
+    enum ControlId {
+        IDC_PROTOCOL = 1000,
+        IDC_START_TIME = 1001,
+        IDC_PACKET_COUNT = 1006,
+        IDC_NEXT_LOG_FILE = 1008,
+        IDC_STATUS = 1017,
+        IDC_SUMMARY_GROUP = 1082,
+        IDC_PROTOCOL_GROUP = 1083,
+    };
+
+    explicit CDravikForm(wxWindow* parent);
+
+    wxButton* startButton;
+    wxListCtrl* protocol;
+    wxStaticText* startTime;
+    wxStaticText* packetCount;
+    wxTextCtrl* nextLogFile;
+    wxStaticText* status;
+    wxButton* testDataButton;
+};

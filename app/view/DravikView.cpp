@@ -1,0 +1,604 @@
+#include "app/view/DravikView.h"
+
+#include "app/CommandIds.h"
+#include "app/view/DravikDoc.h"
+#include "app/view/DravikForm.h"
+#include "connector/control/VarnexDispIds.h"
+#include "foundation/util/Escapes.h"
+#include "platform/errors/SystemMessage.h"
+#include "platform/system/LocalTime.h"
+#include "platform/text/AnsiText.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// The device types whose texts the status line names.
+constexpr int32_t kSerial = 3;
+constexpr int32_t kTcp = 5;
+constexpr int32_t kBluetooth = 6;
+
+// The character that stands for a NUL byte in the protocol (Ø in the ANSI code page).
+constexpr char kShownNul = '\xD8';
+
+wxString ToWx(const char* ansi) {
+    return wxString::FromUTF8(platform::AnsiToUtf8(ansi != nullptr ? ansi : ""));
+}
+
+// The temporary log file's errors are HRESULTs (its creation) or C library numbers (its open):
+// an HRESULT has the failure bit, an errno value never does.
+ErrorNumberKind KindOfLogFileError(uint32_t code) {
+    return (code & 0x80000000u) != 0 ? ErrorNumberKind::System : ErrorNumberKind::CLibrary;
+}
+
+void SetLabelIfChanged(wxWindow* window, const wxString& text) {
+    if (window->GetLabel() != text) {
+        window->SetLabel(text);
+    }
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDravikView, wxView);
+
+wxBEGIN_EVENT_TABLE(CDravikView, wxView) EVT_TIMER(wxID_ANY, CDravikView::OnTimer)
+    EVT_MENU(command_ids::ID_COMMUNICATION_START, CDravikView::OnStartStopCommand)
+        EVT_MENU(command_ids::ID_COMMUNICATION_STOP, CDravikView::OnStartStopCommand)
+            EVT_MENU(command_ids::ID_TOOLBAR_START, CDravikView::OnStartStopCommand)
+                EVT_MENU(command_ids::ID_COMMUNICATION_RESTART, CDravikView::OnRestartCommand)
+                    EVT_MENU(command_ids::ID_VIEW_CLEAR_PROTOCOL, CDravikView::OnClearCommand)
+                        wxEND_EVENT_TABLE()
+
+                            CDravikView::CDravikView()
+    : logFile_(*this), logTimer_(this, kLogTimerId), scriptTimer_(this, kScriptTimerId) {
+    InitImageList();
+}
+
+CDravikView::~CDravikView() {
+    if (sink_) {
+        sink_->Detach();
+    }
+    if (running_ != 0) {
+        connector_.Call(VarnexDispId::StopListen, {});
+        connector_.Call(VarnexDispId::Close, {});
+    }
+    if (form_) {
+        form_->Destroy();
+    }
+}
+
+void CDravikView::InitImageList() {
+    // One image per ProtocolEntryType, in its order.
+    const wxArtID images[] = {wxART_GO_FORWARD, wxART_INFORMATION, wxART_ERROR,
+                              wxART_TIP,        wxART_WARNING,     wxART_CROSS_MARK};
+    const wxSize size(16, 16);
+    images_.Create(size.x, size.y, true, 6);
+    for (const wxArtID& id : images) {
+        wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_LIST, size);
+        if (!bitmap.IsOk() || bitmap.GetSize() != size) {
+            bitmap = wxBitmap(size.x, size.y);
+        }
+        images_.Add(bitmap);
+    }
+}
+
+bool CDravikView::OnCreate(wxDocument* doc, long flags) {
+    if (!wxView::OnCreate(doc, flags)) {
+        return false;
+    }
+    wxWindow* frame = GetFrame() != nullptr ? GetFrame() : wxTheApp->GetTopWindow();
+    if (frame == nullptr) {
+        return false;
+    }
+    SetFrame(frame);
+    form_ = new CDravikForm(frame);
+    form_->Bind(wxEVT_BUTTON, &CDravikView::OnStartStopCommand, this, command_ids::IDC_START);
+    form_->Bind(wxEVT_BUTTON, &CDravikView::OnClearCommand, this, command_ids::IDC_CLEAR);
+    form_->protocol->SetImageList(&images_, wxIMAGE_LIST_SMALL);
+
+    const HRESULT hr = connector_.Create();
+    if (FAILED(hr)) {
+        plx::CAStr text;
+        text.Format("The connector control could not be created (%08X, %s).\nRegister its library "
+                    "libvarnex2.so with regsvr; until then every start fails.",
+                    static_cast<uint32_t>(hr), FormatSystemError(static_cast<uint32_t>(hr)).c_str());
+        wxMessageBox(ToWx(text.c_str()), wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, frame);
+    } else {
+        sink_ = CVarnexEventSink::Create(this);
+        connector_.Advise(sink_.Get());
+    }
+    return true;
+}
+
+CDravikDoc* CDravikView::GetDravikDoc() const {
+    return wxStaticCast(GetDocument(), CDravikDoc);
+}
+
+bool CDravikView::LogEnabled() const {
+    return GetDravikDoc()->Settings().File.Enabled != 0;
+}
+
+void CDravikView::OnUpdate(wxView*, wxObject*) {
+    if (form_) {
+        form_->testDataButton->Show(GetDravikDoc()->Settings().Common.ShowSimulateData != 0);
+    }
+}
+
+void CDravikView::OnInitialUpdate() {
+    wxListCtrl* list = form_->protocol;
+    list->ClearAll();
+    list->InsertColumn(0, "Type", wxLIST_FORMAT_LEFT, 40);
+    list->InsertColumn(1, "Date", wxLIST_FORMAT_LEFT, 60);
+    list->InsertColumn(2, "Time", wxLIST_FORMAT_LEFT, 60);
+    list->InsertColumn(3, "Data / Message", wxLIST_FORMAT_LEFT, 379);
+    list->SetImageList(&images_, wxIMAGE_LIST_SMALL);
+
+    tray_ = dynamic_cast<IAcquisitionTray*>(wxTheApp->GetTopWindow());
+    packetCount_ = 0;
+    packetCountText_ = "000";
+    running_ = 0;
+    SetAcquisitionState(eAcquisitionStopped);
+    const platform::LocalTime now = platform::GetLocalTime();
+    startTime_.Printf("%04d-%02d-%02d / %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
+                      now.second);
+    UpdateForm();
+    if (GetDravikDoc()->Settings().Common.AutoStart != 0) {
+        Start(1);
+    }
+}
+
+void CDravikView::UpdateForm() {
+    if (!form_) {
+        return;
+    }
+    SetLabelIfChanged(form_->startTime, startTime_);
+    SetLabelIfChanged(form_->packetCount, packetCountText_);
+    SetLabelIfChanged(form_->status, status_);
+    const wxString nextName = ToWx(logFile_.NextLogFileName().c_str());
+    if (form_->nextLogFile->GetValue() != nextName) {
+        form_->nextLogFile->ChangeValue(nextName);
+    }
+}
+
+HRESULT CDravikView::ConfigureConnector() {
+    using namespace VarnexDispId;
+    const CVarnexSettings& s = GetDravikDoc()->Settings().Varnex;
+    plx::CAStr device;
+    device.Format("\\\\.\\COM%u", static_cast<unsigned>(s.COMPort));
+    HRESULT hr = connector_.PutLong(IOType, s.IOType);
+    const auto next = [&hr](auto put) {
+        if (SUCCEEDED(hr)) {
+            hr = put();
+        }
+    };
+    next([&] { return connector_.PutText(Device, device.c_str()); });
+    next([&] { return connector_.PutText(Baud, s.Baud.c_str()); });
+    next([&] { return connector_.PutText(Data, s.Data.c_str()); });
+    next([&] { return connector_.PutText(VarnexDispId::Stop, s.Stop.c_str()); });
+    next([&] { return connector_.PutText(Parity, s.Parity.c_str()); });
+    if (s.IOType == kTcp) {
+        plx::CAStr service(s.Service);
+        if (s.KeepAlive != 0) {
+            service.Format("%s#%u", s.Service.c_str(), static_cast<unsigned>(s.KeepAliveTime));
+        }
+        next([&] { return connector_.PutText(Host, s.Host.c_str()); });
+        next([&] { return connector_.PutText(Service, service.c_str()); });
+    } else if (s.IOType == kBluetooth) {
+        next([&] { return connector_.PutText(Host, s.BTHHost.c_str()); });
+        next([&] { return connector_.PutText(Service, s.BTHService.c_str()); });
+    }
+    next([&] { return connector_.PutBool(XOnXOff, s.XOnXOff != 0); });
+    next([&] { return connector_.PutBool(RTSCTS, s.RtsCts != 0); });
+    next([&] { return connector_.PutBool(DTRDSR, s.DtrDsr != 0); });
+    next([&] { return connector_.PutLong(NoOfBytes, s.NoOfBytes); });
+    next([&] { return connector_.PutLong(Timeout, s.Timeout); });
+    next([&] { return connector_.PutBool(Timeout_Infinite, s.Timeout_Infinite != 0); });
+    next([&] { return connector_.PutBool(UseDelimiter, s.UseDelimiter != 0); });
+    next([&] { return connector_.PutText(Delimiter, s.Delimiter.c_str()); });
+    next([&] { return connector_.PutBool(IncludeDelimiter, s.IncludeDelimiter != 0); });
+    next([&] { return connector_.PutBool(SendKeyStrokes, false); });
+    next([&] { return connector_.Call(SetDebugLevel, {ComVariant::FromLong(s.TraceLevel)}); });
+    next([&] { return connector_.Call(EscapeZeroBytes, {ComVariant::FromBool(true)}); });
+    return hr;
+}
+
+bool CDravikView::ConnectorReportsOpen() {
+    bool open = false;
+    return SUCCEEDED(connector_.GetBool(VarnexDispId::IsOpen, open)) && open;
+}
+
+int32_t CDravikView::OpenConnection(int start) {
+    if (running_ != 0) {
+        return 1;
+    }
+    const CDocumentSettings& settings = GetDravikDoc()->Settings();
+    const CVarnexSettings& varnex = settings.Varnex;
+    bool attempt = true;
+    if (LogEnabled()) {
+        const uint32_t code = logFile_.OpenTempLogFile();
+        if (code != 0) {
+            AddSystemErrorEntry("Log File", code, "Could not create temp file for writing!", nullptr,
+                                KindOfLogFileError(code));
+            attempt = false;
+        }
+    }
+    bool succeeded = false;
+    if (attempt) {
+        const int32_t attempts = varnex.ConnectionRetries + (start != 0 ? 1 : 0);
+        for (int32_t k = 1; k <= attempts && !succeeded; ++k) {
+            HRESULT hr = ConfigureConnector();
+            if (SUCCEEDED(hr)) {
+                hr = connector_.Call(VarnexDispId::Open, {});
+            }
+            if (SUCCEEDED(hr)) {
+                hr = connector_.Call(VarnexDispId::StartListen, {});
+            }
+            if (SUCCEEDED(hr)) {
+                succeeded = true;
+                break;
+            }
+            AddConnectorErrorEntry("Open:", hr);
+            // An attempt that opened the control but could not listen would leave it open, and
+            // every later attempt would fail on the open control.
+            if (ConnectorReportsOpen()) {
+                connector_.Call(VarnexDispId::Close, {});
+            }
+            if (k < attempts) {
+                AddProtocolEntry("retrying...", eProtocolError);
+                form_->protocol->Update();
+                wxMilliSleep(static_cast<unsigned long>(std::max<int32_t>(varnex.ConnectionRetryDelay, 0)));
+            }
+        }
+    }
+    if (succeeded && ConnectorReportsOpen()) {
+        running_ = 1;
+        SetAcquisitionState(eAcquisitionRunning);
+        form_->startButton->SetLabel("Stop");
+        form_->testDataButton->Enable();
+        int32_t type = 0;
+        connector_.GetLong(VarnexDispId::IOType, type);
+        plx::CAStr device;
+        if (type == kSerial) {
+            device.Format("COM%i", static_cast<int>(varnex.COMPort));
+        } else if (type == kTcp) {
+            device.Format("TCP/IP (Host: %s, Port: %s)", varnex.Host.c_str(), varnex.Service.c_str());
+        } else if (type == kBluetooth) {
+            device.Format("Bluetooth (%s, %s)", varnex.BTHHost.c_str(), varnex.BTHService.c_str());
+        } else {
+            device = "unknown device";
+        }
+        plx::CAStr status("Logging only...");
+        if (settings.JavaScript.Enabled != 0) {
+            status.Format("Data Acquisition running on %s.", device.c_str());
+        }
+        status_ = ToWx(status.c_str());
+    } else if (LogEnabled()) {
+        // A start that failed keeps no temporary log file.
+        logFile_.Abandon();
+    }
+    UpdateForm();
+    return running_;
+}
+
+int CDravikView::Start(int start) {
+    if (running_ != 0) {
+        return 1;
+    }
+    wxBusyCursor wait;
+    bool started = OpenConnection(start) != 0;
+    if (started && !StartScriptEngine()) {
+        CloseConnection(eCloseDiscard);
+        started = false;
+    }
+    if (started) {
+        if (LogEnabled()) {
+            ArmLogTimer(logFile_.StartLogTimer(GetDravikDoc()->Settings().File, std::time(nullptr)));
+        }
+        if (start == 0) {
+            AddProtocolEntry("Restart succesful.", eProtocolInfo);
+        }
+    } else {
+        AddProtocolEntry(start != 0 ? "Connection failed." : "Restart failed.", eProtocolError);
+    }
+    UpdateForm();
+    return 1;
+}
+
+int CDravikView::Stop() {
+    if (running_ == 0) {
+        return 1;
+    }
+    int mode = AskStop();
+    if (mode == 0) {
+        if (ConnectorReportsOpen()) {
+            return 0;
+        }
+        // The connection is gone already: going on is not possible, and the buffered data stay
+        // where they are for the operator.
+        mode = eCloseKeepTemporary;
+    }
+    wxBusyCursor wait;
+    RunOnStopScript();
+    return CloseConnection(static_cast<CloseMode>(mode)) != 0 ? 1 : 0;
+}
+
+int CDravikView::CloseConnection(CloseMode mode) {
+    if (running_ == 0) {
+        return 1;
+    }
+    HRESULT hr = connector_.Call(VarnexDispId::StopListen, {});
+    if (SUCCEEDED(hr)) {
+        hr = connector_.Call(VarnexDispId::Close, {});
+    }
+    if (FAILED(hr)) {
+        AddConnectorErrorEntry("Close:", hr);
+    }
+    logTimer_.Stop();
+    scriptTimer_.Stop();
+    if (!ConnectorReportsOpen()) {
+        running_ = 0;
+        form_->startButton->SetLabel("Start");
+        form_->testDataButton->Disable();
+        status_ = "Stopped...";
+        SetAcquisitionState(eAcquisitionStopped);
+        if (LogEnabled()) {
+            logFile_.SettleAtStop(mode);
+        }
+    }
+    UpdateForm();
+    return running_ == 0 ? 1 : 0;
+}
+
+int CDravikView::AskStop() {
+    if (!logFile_.IsDataWritten()) {
+        return eCloseDiscard;
+    }
+    const wxString caption = wxTheApp->GetAppDisplayName();
+    if (CAcquisitionLogFile::FileExists(logFile_.NextLogFileName().c_str())) {
+        switch (
+            wxMessageBox("An old output file was detected!\nChoose YES if you want to overwrite this file.\n"
+                         "Choose NO if you want to discard buffered data.\nChoose CANCEL to continue "
+                         "with data acquisition.",
+                         caption, wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION, form_.get())) {
+        case wxYES:
+            return eCloseOverwrite;
+        case wxNO:
+            return eCloseDiscard;
+        default:
+            return 0;
+        }
+    }
+    return wxMessageBox("Do you want to stop data acquisition?.", caption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, form_.get()) == wxYES
+               ? eCloseKeep
+               : 0;
+}
+
+int CDravikView::CanClose() {
+    if (running_ == 0 || logFile_.IsDataWritten()) {
+        return Stop();
+    }
+    if (wxMessageBox("Do you really want to close the application?", wxTheApp->GetAppDisplayName(),
+                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, form_.get()) == wxYES) {
+        return Stop();
+    }
+    return 0;
+}
+
+void CDravikView::OnStartStop() {
+    if (running_ != 0) {
+        Stop();
+    } else {
+        Start(1);
+    }
+}
+
+void CDravikView::OnRestart() {
+    if (Stop() != 0) {
+        wxMilliSleep(500);
+        Start(0);
+    }
+}
+
+void CDravikView::OnClearProtocol() {
+    form_->protocol->DeleteAllItems();
+}
+
+void CDravikView::OnStartStopCommand(wxCommandEvent&) {
+    OnStartStop();
+}
+void CDravikView::OnRestartCommand(wxCommandEvent&) {
+    OnRestart();
+}
+void CDravikView::OnClearCommand(wxCommandEvent&) {
+    OnClearProtocol();
+}
+
+plx::CAStr CDravikView::DisplayForm(const char* data) {
+    plx::CAStr shown;
+    for (const char* p = data; *p != '\0'; ++p) {
+        if (p[0] == '\\' && p[1] == '0') {
+            shown += kShownNul;
+            ++p;
+        } else if (p[0] == '\\' && p[1] == '\\') {
+            shown += '\\';
+            ++p;
+        } else {
+            shown += *p;
+        }
+    }
+    return shown;
+}
+
+void CDravikView::OnConnectorData(const char* data) {
+    const CDocumentSettings& settings = GetDravikDoc()->Settings();
+    const bool hex = settings.Common.DisplayHexData != 0;
+    plx::CAStr text;
+    if (hex || LogEnabled()) {
+        text = data;
+        plx::UnescapeNulAndBackslash(text);
+        if (hex) {
+            text.ToHex(true);
+        }
+    }
+    if (tray_ != nullptr) {
+        tray_->AnimateTrayIcon();
+    }
+    if (settings.Common.DisplayData != 0) {
+        AddProtocolEntry(hex ? text.c_str() : DisplayForm(data).c_str(), eProtocolData);
+    }
+    if (LogEnabled()) {
+        logFile_.WriteLogLine(text.c_str());
+    }
+    ++packetCount_;
+    packetCountText_.Printf("%03d", static_cast<int>(packetCount_));
+    UpdateForm();
+    if (settings.JavaScript.Enabled != 0) {
+        RunOnDataScript(data);
+    }
+}
+
+void CDravikView::OnConnectorClose() {
+    const CVarnexSettings& varnex = GetDravikDoc()->Settings().Varnex;
+    const bool restart = varnex.Recover != 0 && varnex.ConnectionRetries != 0;
+    const char* text = restart ? "Connection Lost - Restarting..." : "Connection Lost - Stopping.";
+    if (tray_ != nullptr) {
+        tray_->AnimateTrayIcon();
+    }
+    if (LogEnabled()) {
+        logFile_.WriteLogLine(text);
+    }
+    AddProtocolEntry(text, eProtocolInfo);
+    // The control refuses to open again while its OnClose runs: the restart or stop runs once
+    // this event has returned.
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, restart ? command_ids::ID_COMMUNICATION_RESTART
+                                                              : command_ids::ID_COMMUNICATION_STOP));
+}
+
+void CDravikView::OnConnectorError(int32_t code) {
+    if (tray_ != nullptr) {
+        tray_->AnimateTrayIcon();
+    }
+    plx::CAStr text;
+    text.Format("Error signal received: %08X", static_cast<uint32_t>(code));
+    if (LogEnabled()) {
+        logFile_.WriteLogLine(text.c_str());
+    }
+    AddProtocolEntry(text.c_str(), eProtocolData);
+}
+
+void CDravikView::AddProtocolEntry(const char* text, ProtocolEntryType type) {
+    wxListCtrl* list = form_->protocol;
+    const long item = list->InsertItem(0, wxString(), type);
+    list->SetItem(item, 1, ToWx(FormatDate().c_str()));
+    list->SetItem(item, 2, ToWx(FormatTime().c_str()));
+    list->SetItem(item, 3, ToWx(text));
+    TrimProtocol();
+}
+
+void CDravikView::AddProtocolInfo(const char* text) {
+    AddProtocolEntry(text, eProtocolInfo);
+}
+
+void CDravikView::AddSystemErrorEntry(const char* label, uint32_t code, const char* text1, const char* text2,
+                                      ErrorNumberKind kind) {
+    plx::CAStr line;
+    line.Format("%s: (%08X, %s) (%s, %s)", label, code, FormatSystemError(code, kind).c_str(),
+                text1 != nullptr ? text1 : "-", text2 != nullptr ? text2 : "-");
+    SetAcquisitionState(eAcquisitionError);
+    AddProtocolEntry(line.c_str(), eProtocolError);
+}
+
+void CDravikView::AddConnectorErrorEntry(const char* label, int32_t code) {
+    plx::CAStr message = connector_.TranslateErrorNo(code);
+    if (message.IsEmpty()) {
+        // No control to ask (it could not be created): the system's text names the failure.
+        message = FormatSystemError(static_cast<uint32_t>(code));
+    }
+    plx::CAStr line;
+    line.Format("%s: (%08X, %s) ", label, static_cast<uint32_t>(code), message.c_str());
+    SetAcquisitionState(eAcquisitionError);
+    AddProtocolEntry(line.c_str(), eProtocolError);
+}
+
+void CDravikView::TrimProtocol() {
+    wxListCtrl* list = form_->protocol;
+    if (list->GetItemCount() <= kMaxProtocolLines) {
+        return;
+    }
+    list->Freeze();
+    for (int item = list->GetItemCount() - 1; item >= kKeptProtocolLines; --item) {
+        list->DeleteItem(item);
+    }
+    list->Thaw();
+}
+
+plx::CAStr CDravikView::FormatSystemError(uint32_t code, ErrorNumberKind kind) {
+    if (kind == ErrorNumberKind::CLibrary) {
+        return plx::CAStr(std::strerror(static_cast<int>(code)));
+    }
+    const auto text = platform::SystemMessageText(code);
+    return text ? plx::CAStr(std::string(*text).c_str()) : plx::CAStr("UNKNOWN ERROR");
+}
+
+plx::CAStr CDravikView::FormatDate() {
+    const platform::LocalTime now = platform::GetLocalTime();
+    plx::CAStr text;
+    text.Format("%02d.%02d.%02d", now.day, now.month, now.year % 100);
+    return text;
+}
+
+plx::CAStr CDravikView::FormatTime() {
+    const platform::LocalTime now = platform::GetLocalTime();
+    plx::CAStr text;
+    text.Format("%02d:%02d:%02d", now.hour, now.minute, now.second);
+    return text;
+}
+
+void CDravikView::SetAcquisitionState(AcquisitionState state) {
+    if (tray_ != nullptr) {
+        tray_->SetAcquisitionState(state);
+    }
+}
+
+void CDravikView::ArmLogTimer(int32_t seconds) {
+    if (seconds > 0) {
+        logTimer_.StartOnce(seconds * 1000);
+    }
+}
+
+void CDravikView::OnLogTimer() {
+    ArmLogTimer(logFile_.OnLogTimer(GetDravikDoc()->Settings().File, std::time(nullptr)));
+    UpdateForm();
+}
+
+void CDravikView::OnTimer(wxTimerEvent& event) {
+    if (event.GetId() == kLogTimerId) {
+        if (LogEnabled()) {
+            OnLogTimer();
+        }
+    } else if (event.GetId() == kScriptTimerId) {
+        RunOnTimerScript();
+    }
+}
+
+bool CDravikView::StartScriptEngine() {
+    return true;
+}
+
+void CDravikView::RunOnDataScript(const char*) {}
+
+void CDravikView::RunOnTimerScript() {}
+
+void CDravikView::RunOnStopScript() {}

@@ -1,0 +1,201 @@
+#include "app/view/DravikForm.h"
+#include "tests/app/view/DravikViewFixture.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MatchesRegex;
+
+TEST_F(DravikViewTest, ProtocolKeepsTheNewestOnTopAndCutsTheThousandAndFirstLineToFiveHundred) {
+    for (int line = 1; line <= 1000; ++line) {
+        view_->AddProtocolEntry(std::to_string(line).c_str(), static_cast<ProtocolEntryType>(line % 6));
+    }
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1000u);
+    EXPECT_EQ(lines[0].text, "1000");
+    EXPECT_EQ(lines[0].image, 1000 % 6);
+    EXPECT_EQ(lines[999].text, "1");
+    EXPECT_EQ(lines[999].image, 1);
+    view_->AddProtocolEntry("1001", eProtocolScriptError);
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 500u);
+    EXPECT_EQ(lines[0].text, "1001");
+    EXPECT_EQ(lines[0].image, eProtocolScriptError);
+    EXPECT_EQ(lines[499].text, "502");
+    view_->OnClearProtocol();
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(DravikViewTest, ErrorLinesNameTheNumberInEightDigitsAndMarkTheState) {
+    frame_->states.clear();
+    view_->AddSystemErrorEntry("Log File", 5, "Could not create temp file for writing!", nullptr);
+    view_->AddSystemErrorEntry("Write:", ENOSPC, "/tmp/x", nullptr, ErrorNumberKind::CLibrary);
+    view_->AddSystemErrorEntry("Create logfile:", 0x80070002u, "/tmp/a", "/tmp/b");
+    view_->AddSystemErrorEntry("Open:", 0x1234567u, nullptr, nullptr);
+    view_->AddConnectorErrorEntry("Close:", static_cast<int32_t>(0x80070015u));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    // The labels stand as they are given, colon and all.
+    EXPECT_EQ(lines[4].text,
+              "Log File: (00000005, Access is denied.) (Could not create temp file for writing!, -)");
+    EXPECT_EQ(lines[3].text, std::string("Write:: (0000001C, ") + std::strerror(ENOSPC) + ") (/tmp/x, -)");
+    EXPECT_EQ(lines[2].text,
+              "Create logfile:: (80070002, The system cannot find the file specified.) (/tmp/a, /tmp/b)");
+    EXPECT_EQ(lines[1].text, "Open:: (01234567, UNKNOWN ERROR) (-, -)");
+    EXPECT_THAT(lines[0].text, MatchesRegex("Close:: \\(80070015, .+\\) "));
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.image, eProtocolError);
+    }
+    EXPECT_EQ(frame_->states, std::vector<AcquisitionState>(5, eAcquisitionError));
+}
+
+TEST_F(DravikViewTest, DisplayFormReadsTheEscapesLeftToRight) {
+    const struct {
+        const char* escaped;
+        const char* shown;
+    } cases[] = {
+        {"A\\0B", "A\xD8"
+                  "B"},
+        {"\\\\0", "\\0"},      // an escaped backslash before a real '0'
+        {"\\\\\\0", "\\\xD8"}, // an escaped backslash before an escaped NUL
+        {"a\\b", "a\\b"},      // any other backslash stays
+        {"end\\", "end\\"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(CDravikView::DisplayForm(c.escaped).c_str(), c.shown) << c.escaped;
+    }
+}
+
+TEST_F(DravikViewTest, StopQuestionDependsOnWrittenDataAndAnOldFile) {
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    const char* threeWay =
+        "An old output file was detected!\nChoose YES if you want to overwrite this file.\n"
+        "Choose NO if you want to discard buffered data.\nChoose CANCEL to continue with data "
+        "acquisition.";
+    const char* yesNo = "Do you want to stop data acquisition?.";
+    const struct {
+        bool written;
+        bool oldFile;
+        int answer;
+        const char* question;
+        int mode;
+    } cases[] = {
+        {false, false, 0, nullptr, eCloseDiscard},
+        {false, true, 0, nullptr, eCloseDiscard},
+        {true, false, wxID_YES, yesNo, eCloseKeep},
+        {true, false, wxID_NO, yesNo, 0},
+        {true, true, wxID_YES, threeWay, eCloseOverwrite},
+        {true, true, wxID_NO, threeWay, eCloseDiscard},
+        {true, true, wxID_CANCEL, threeWay, 0},
+    };
+    CAcquisitionLogFile& log = view_->LogFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        ASSERT_EQ(log.OpenTempLogFile(), 0u);
+        log.StartLogTimer(Settings().File, std::time(nullptr));
+        fs::remove(logs.Path() / "log.txt");
+        if (c.oldFile) {
+            std::ofstream(logs.Path() / "log.txt") << "old";
+        }
+        if (c.written) {
+            log.WriteLogLine("x");
+        }
+        testing_support::ScopedModalAnswers answers;
+        if (c.question != nullptr) {
+            answers.Answer(c.answer);
+        }
+        EXPECT_EQ(view_->AskStop(), c.mode);
+        ASSERT_EQ(answers.Shown().size(), c.question != nullptr ? 1u : 0u);
+        if (c.question != nullptr) {
+            EXPECT_EQ(answers.Shown()[0].message, c.question);
+        }
+        log.SettleAtStop(eCloseDiscard);
+    }
+}
+
+TEST_F(DravikViewTest, ClosingWhileRunningAsksFirst) {
+    EXPECT_EQ(view_->CanClose(), 1) << "stopped: nothing to ask";
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    {
+        testing_support::ScopedModalAnswers answers;
+        answers.Answer(wxID_NO);
+        EXPECT_EQ(view_->CanClose(), 0);
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_EQ(answers.Shown()[0].message, "Do you really want to close the application?");
+        EXPECT_TRUE(view_->IsRunning());
+    }
+    testing_support::ScopedModalAnswers answers;
+    answers.Answer(wxID_YES);
+    EXPECT_EQ(view_->CanClose(), 1);
+    EXPECT_FALSE(view_->IsRunning());
+}
+
+TEST_F(DravikViewTest, InitialUpdatePreparesTheRunForTheDocument) {
+    wxListCtrl* list = view_->Form()->protocol;
+    ASSERT_EQ(list->GetColumnCount(), 4);
+    const char* titles[] = {"Type", "Date", "Time", "Data / Message"};
+    const int widths[] = {40, 60, 60, 379};
+    for (int column = 0; column < 4; ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+        list->GetColumn(column, item);
+        EXPECT_EQ(item.GetText(), titles[column]);
+        EXPECT_EQ(item.GetWidth(), widths[column]);
+        EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
+    }
+    EXPECT_THAT(view_->Form()->startTime->GetLabel().utf8_string(),
+                MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} / [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    EXPECT_EQ(view_->Form()->packetCount->GetLabel(), "000");
+    EXPECT_EQ(frame_->states, std::vector<AcquisitionState>{eAcquisitionStopped});
+
+    Settings().Common.ShowSimulateData = 0;
+    doc_->UpdateAllViews();
+    EXPECT_FALSE(view_->Form()->testDataButton->IsShown());
+    Settings().Common.ShowSimulateData = 1;
+    doc_->UpdateAllViews();
+    EXPECT_TRUE(view_->Form()->testDataButton->IsShown());
+
+    view_->AddProtocolInfo("from before");
+    Settings().Common.AutoStart = 1;
+    view_->OnInitialUpdate();
+    EXPECT_TRUE(view_->IsRunning());
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(DravikViewTest, UnregisteredConnectorIsNamedAndStartsFail) {
+    testing_support::ScopedTempDir empty;
+    testing_support::ScopedEnv registry("DRAVIK_REGISTRY", (empty.Path() / "registry").string());
+    testing_support::ScopedModalAnswers answers;
+    answers.Answer(wxID_OK);
+    auto* doc = wxStaticCast(manager_->CreateDocument(wxEmptyString, wxDOC_NEW), CDravikDoc);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_THAT(answers.Shown()[0].message.utf8_string(),
+                MatchesRegex(
+                    "The connector control could not be created \\(80040154, .*\\)\\.\nRegister .*regsvr.*"));
+    auto* view = wxStaticCast(doc->GetFirstView(), CDravikView);
+    doc->Settings() = doc_->Settings();
+    view->OnInitialUpdate();
+    view->Start(1);
+    EXPECT_FALSE(view->IsRunning());
+    wxListCtrl* list = view->Form()->protocol;
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 3), "Connection failed.");
+    EXPECT_THAT(list->GetItemText(1, 3).utf8_string(), MatchesRegex("Open:: \\(80040154, .+\\) "));
+    doc->DeleteAllViews();
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "app/view/DravikForm.h"
+#include "connector/control/VarnexDispIds.h"
+#include "platform/com/ComBstr.h"
+#include "tests/app/view/DravikViewFixture.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+std::string Status(CDravikView& view) {
+    return view.Form()->status->GetLabel().utf8_string();
+}
+std::string Count(CDravikView& view) {
+    return view.Form()->packetCount->GetLabel().utf8_string();
+}
+
+// A text property of the view's control, read as a host reads it.
+class DravikViewRunTest : public DravikViewTest {
+protected:
+    std::u16string GetText(DISPID dispid) {
+        ComVariant value;
+        DISPPARAMS none{nullptr, nullptr, 0, 0};
+        EXPECT_EQ(view_->Connector().Control()->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT,
+                                                       DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr),
+                  S_OK);
+        return value.vt == VT_BSTR ? std::u16string(ComBstr::CopyOf(value.bstrVal).View()) : u"?";
+    }
+};
+
+TEST_F(DravikViewTest, PacketsFromASerialLineAreShownCountedAndLogged) {
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    EXPECT_EQ(Status(*view_), "Logging only...");
+    EXPECT_EQ(view_->Form()->startButton->GetLabel(), "Stop");
+    EXPECT_TRUE(view_->Form()->testDataButton->IsEnabled());
+    EXPECT_EQ(frame_->states, (std::vector<AcquisitionState>{eAcquisitionStopped, eAcquisitionRunning}));
+    EXPECT_EQ(view_->Form()->nextLogFile->GetValue().utf8_string(), (logs.Path() / "log.txt").string());
+
+    line_.Send(std::string("A\0\\B\r\n", 6));
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "001"; }));
+    line_.Send("\\0\r\n");
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "002"; }));
+    Settings().Common.DisplayHexData = 1;
+    line_.Send(std::string("A\0\\B\r\n", 6));
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "003"; }));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text, "A\u00D8\\B");
+    EXPECT_EQ(lines[1].text, "\\0");
+    EXPECT_EQ(lines[0].text, "41 00 5C 42 ");
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.image, eProtocolData);
+        EXPECT_THAT(line.date, MatchesRegex("[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}"));
+        EXPECT_THAT(line.time, MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    }
+    EXPECT_EQ(frame_->animations, 3);
+
+    testing_support::ScopedModalAnswers answers;
+    answers.Answer(wxID_YES);
+    view_->OnStartStop();
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].message, "Do you want to stop data acquisition?.");
+    EXPECT_FALSE(view_->IsRunning());
+    EXPECT_EQ(Status(*view_), "Stopped...");
+    EXPECT_EQ(view_->Form()->startButton->GetLabel(), "Start");
+    EXPECT_FALSE(view_->Form()->testDataButton->IsEnabled());
+    EXPECT_EQ(frame_->states.back(), eAcquisitionStopped);
+    EXPECT_EQ(view_->Form()->nextLogFile->GetValue(), "---");
+    // The log holds the unescaped packet up to its NUL, the escaped-looking text as it came, and
+    // the hexadecimal form.
+    EXPECT_THAT(ReadAll(logs.Path() / "log.txt"),
+                MatchesRegex("[0-9:]{8} - A\n[0-9:]{8} - \\\\0\n[0-9:]{8} - 41 00 5C 42 \n"));
+    EXPECT_EQ(Lines()[0].text, "Created logfile: " + (logs.Path() / "log.txt").string());
+    EXPECT_EQ(Lines()[0].image, eProtocolInfo);
+}
+
+TEST_F(DravikViewTest, ErrorSignalIsADataLineAndLeavesTheState) {
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    line_.CloseMaster();
+    ASSERT_TRUE(RunUntil([&] { return CountLines("Error signal received:") == 1; }));
+    EXPECT_EQ(Lines()[0].text, "Error signal received: 80070005");
+    EXPECT_EQ(Lines()[0].image, eProtocolData);
+    EXPECT_EQ(frame_->states.back(), eAcquisitionRunning);
+    EXPECT_TRUE(view_->IsRunning());
+    EXPECT_EQ(frame_->animations, 1);
+}
+
+TEST_F(DravikViewTest, AttemptsFollowTheRetriesWithALineBetweenThemAndNoneAfterTheLast) {
+    LinkCom(8, "/nonexistent/tty");
+    Settings().Varnex.COMPort = 8;
+    const struct {
+        int start;
+        int32_t retries;
+        int32_t delay;
+        size_t attempts;
+        const char* result;
+    } cases[] = {
+        {1, 5, 10, 6, "Connection failed."}, {0, 5, 10, 5, "Restart failed."},
+        {1, 0, 10, 1, "Connection failed."}, {0, 0, 10, 0, "Restart failed."},
+        {1, 5, -1, 6, "Connection failed."}, // a negative delay waits not at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "/" + std::to_string(c.retries) + "/" +
+                     std::to_string(c.delay));
+        view_->OnClearProtocol();
+        frame_->states.clear();
+        Settings().Varnex.ConnectionRetries = c.retries;
+        Settings().Varnex.ConnectionRetryDelay = c.delay;
+        const auto begin = std::chrono::steady_clock::now();
+        view_->Start(c.start);
+        const auto elapsed = std::chrono::steady_clock::now() - begin;
+        EXPECT_FALSE(view_->IsRunning());
+        const auto lines = Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].text, c.result);
+        EXPECT_EQ(lines[0].image, eProtocolError);
+        EXPECT_EQ(CountLines("Open:"), c.attempts);
+        EXPECT_EQ(CountLines("retrying..."), c.attempts > 0 ? c.attempts - 1 : 0);
+        if (c.attempts > 0) {
+            EXPECT_THAT(lines[1].text, MatchesRegex("Open:: \\(80070002, .+\\) "));
+        }
+        if (c.delay > 0 && c.attempts > 1) {
+            EXPECT_GE(elapsed, std::chrono::milliseconds(c.delay) * (c.attempts - 1));
+        }
+        if (c.delay < 0) {
+            EXPECT_LT(elapsed, std::chrono::seconds(2));
+        }
+        EXPECT_EQ(frame_->states.empty() ? -1 : frame_->states.back(),
+                  c.attempts > 0 ? eAcquisitionError : -1);
+    }
+}
+
+TEST_F(DravikViewTest, LostConnectionRestartsWithItsAttemptsAfterTheEvent) {
+    Settings().Varnex.Recover = 1;
+    Settings().Varnex.ConnectionRetries = 3;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    // The device is gone for the restart too.
+    LinkCom(7, "/nonexistent/tty");
+    LoseConnection();
+    EXPECT_EQ(Lines()[0].text, "Connection Lost - Restarting...");
+    EXPECT_EQ(Lines()[0].image, eProtocolInfo);
+    EXPECT_TRUE(view_->IsRunning()) << "the restart runs after the event";
+    ASSERT_TRUE(RunUntil([&] { return CountLines("Restart failed.") == 1; }));
+    EXPECT_EQ(CountLines("Open:"), 3u);
+    EXPECT_EQ(CountLines("retrying..."), 2u);
+    EXPECT_FALSE(view_->IsRunning());
+
+    // The device back: a restart succeeds.
+    LinkCom(7, line_.SlavePath());
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    LoseConnection();
+    ASSERT_TRUE(RunUntil([&] { return CountLines("Restart succesful.") == 1; }));
+    EXPECT_TRUE(view_->IsRunning());
+    line_.Send("after\r\n");
+    ASSERT_TRUE(RunUntil([&] { return CountLines("after") == 1; }));
+}
+
+TEST_F(DravikViewTest, LostConnectionWithoutRetriesStops) {
+    Settings().Varnex.Recover = 1;
+    Settings().Varnex.ConnectionRetries = 0;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    LoseConnection();
+    EXPECT_EQ(Lines()[0].text, "Connection Lost - Stopping.");
+    ASSERT_TRUE(RunUntil([&] { return !view_->IsRunning(); }));
+    EXPECT_EQ(CountLines("Restart"), 0u);
+    EXPECT_EQ(CountLines("Close:"), 0u);
+    EXPECT_EQ(frame_->states.back(), eAcquisitionStopped);
+}
+
+TEST_F(DravikViewTest, DecliningTheStopOfALostConnectionStopsAndKeepsTheData) {
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    Settings().Varnex.ConnectionRetries = 0;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    line_.Send("kept\r\n");
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "001"; }));
+    const fs::path temp = view_->LogFile().TempName().c_str();
+
+    testing_support::ScopedModalAnswers answers;
+    answers.Answer(wxID_NO);
+    LoseConnection();
+    ASSERT_TRUE(RunUntil([&] { return !view_->IsRunning(); }));
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].message, "Do you want to stop data acquisition?.");
+    EXPECT_EQ(Lines()[0].text, "Buffered data kept in " + temp.string());
+    EXPECT_THAT(ReadAll(temp), MatchesRegex("[0-9:]{8} - kept\n[0-9:]{8} - Connection Lost - Stopping.\n"));
+    EXPECT_FALSE(fs::exists(logs.Path() / "log.txt"));
+    fs::remove(temp);
+}
+
+TEST_F(DravikViewRunTest, NetworkDeviceGetsItsKeepAliveInTheServiceText) {
+    CVarnexSettings& varnex = Settings().Varnex;
+    varnex.IOType = 5;
+    varnex.Host = "127.0.0.1";
+    varnex.Service = "80";
+    varnex.KeepAlive = 1;
+    varnex.KeepAliveTime = 60000;
+    ASSERT_EQ(view_->ConfigureConnector(), S_OK);
+    EXPECT_EQ(GetText(VarnexDispId::Service), u"80#60000");
+    EXPECT_EQ(GetText(VarnexDispId::Host), u"127.0.0.1");
+    varnex.KeepAlive = 0;
+    ASSERT_EQ(view_->ConfigureConnector(), S_OK);
+    EXPECT_EQ(GetText(VarnexDispId::Service), u"80");
+}
+
+TEST_F(DravikViewTest, TestDeviceFloodKeepsTheNewestLinesAndNamesAnUnknownDevice) {
+    Settings().Varnex.IOType = 1;
+    Settings().Varnex.UseDelimiter = 0;
+    Settings().Varnex.NoOfBytes = 10;
+    Settings().JavaScript.Enabled = 1;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    EXPECT_EQ(Status(*view_), "Data Acquisition running on unknown device.");
+    std::vector<size_t> sizes;
+    ASSERT_TRUE(RunUntil([&] {
+        sizes.push_back(Lines().size());
+        return Count(*view_).size() >= 4 && std::stoi(Count(*view_)) > 1001;
+    }));
+    view_->CloseConnection(eCloseDiscard);
+    const auto lines = Lines();
+    EXPECT_GE(lines.size(), 500u);
+    EXPECT_LE(lines.size(), 1000u);
+    EXPECT_EQ(lines[0].text, "The quick ");
+    // Never more than 1000 lines: the 1001st line cut the list to its 500 newest.
+    for (size_t size : sizes) {
+        EXPECT_LE(size, 1000u);
+    }
+}
+
+} // namespace
