@@ -1,14 +1,21 @@
 #include "connector/io/BaseIO.h"
 
+#include <utility>
+
 void CBaseIO::SetCallbacks(Callback init, Callback onClose, void* userData) {
+    bool reportClose = false;
     {
         std::scoped_lock lock(callbackLock_);
         init_ = init;
         onClose_ = onClose;
         userData_ = userData;
+        reportClose = onClose != nullptr && std::exchange(pendingClose_, false);
     }
     if (init != nullptr) {
         init(userData);
+    }
+    if (reportClose) {
+        onClose(userData);
     }
 }
 
@@ -19,8 +26,14 @@ void CBaseIO::FireOnClose() {
         std::scoped_lock lock(callbackLock_);
         onClose = onClose_;
         userData = userData_;
+        pendingClose_ = onClose == nullptr;
     }
     if (onClose != nullptr) {
         onClose(userData);
     }
+}
+
+void CBaseIO::DropPendingClose() {
+    std::scoped_lock lock(callbackLock_);
+    pendingClose_ = false;
 }

@@ -61,16 +61,20 @@ public:
     virtual HRESULT ClearRXBuffer() = 0;
 
     // Stores the callbacks and the user data, then calls `init` (when given) at once on the
-    // calling thread. The control calls it after every successful open.
+    // calling thread. The control calls it after every successful open. A close that was reported
+    // while no OnClose callback was set is reported now, to the new one.
     void SetCallbacks(Callback init, Callback onClose, void* userData);
     // Calls the OnClose callback, when one is set, on the calling thread (a socket device's close
-    // watcher calls it when the peer ends the connection).
+    // watcher calls it when the peer ends the connection); without one the close is kept for
+    // SetCallbacks, since the peer may close before the control has set its callbacks.
     void FireOnClose();
 
     bool IsOpen() const { return open_.load(); }
 
 protected:
     void SetOpen(bool open) { open_.store(open); }
+    // Forgets a kept close: the connection it belonged to is over.
+    void DropPendingClose();
 
 private:
     std::atomic<bool> open_{false};
@@ -79,4 +83,5 @@ private:
     Callback init_ = nullptr;
     Callback onClose_ = nullptr;
     void* userData_ = nullptr;
+    bool pendingClose_ = false;
 };

@@ -1,10 +1,13 @@
 #include "connector/io/DeviceFactory.h"
 
+#include "connector/io/BTHClientIO.h"
 #include "connector/io/COMIO.h"
 #include "connector/io/FileIO.h"
 #include "connector/io/IoHolder.h"
 #include "connector/io/LPTIO.h"
 #include "connector/io/NULLIO.h"
+#include "connector/io/TCPClientIO.h"
+#include "connector/io/TCPServerIO.h"
 
 #include <array>
 #include <new>
@@ -18,15 +21,15 @@ std::unique_ptr<CBaseIO> Make() {
     return std::make_unique<Device>();
 }
 
-// Indexed by holder type code; each device joins the table as it is built.
+// Indexed by holder type code.
 constexpr std::array<DeviceMaker, 7> kDeviceMakers{
-    &Make<CNULLIO>, // eHolderNULL
-    &Make<CFileIO>, // eHolderFile
-    &Make<CCOMIO>,  // eHolderCOM
-    &Make<CLPTIO>,  // eHolderLPT
-    nullptr,        // eHolderTCPClient
-    nullptr,        // eHolderTCPServer
-    nullptr,        // eHolderBTHClient
+    &Make<CNULLIO>,      // eHolderNULL
+    &Make<CFileIO>,      // eHolderFile
+    &Make<CCOMIO>,       // eHolderCOM
+    &Make<CLPTIO>,       // eHolderLPT
+    &Make<CTCPClientIO>, // eHolderTCPClient
+    &Make<CTCPServerIO>, // eHolderTCPServer
+    &Make<CBTHClientIO>, // eHolderBTHClient
 };
 
 } // namespace
@@ -36,13 +39,8 @@ std::unique_ptr<CBaseIO> CreateDevice(int32_t type, HRESULT& result) {
         result = E_INVALIDARG;
         return nullptr;
     }
-    const DeviceMaker make = kDeviceMakers[static_cast<size_t>(type)];
-    if (make == nullptr) {
-        result = E_NOTIMPL;
-        return nullptr;
-    }
     try {
-        std::unique_ptr<CBaseIO> device = make();
+        std::unique_ptr<CBaseIO> device = kDeviceMakers[static_cast<size_t>(type)]();
         result = S_OK;
         return device;
     } catch (const std::bad_alloc&) {

@@ -82,7 +82,7 @@ TEST(IoHolder, SetCallbacksRunsTheInitCallbackAtOnce) {
     EXPECT_EQ(log.closes, 0);
 }
 
-TEST(BaseIO, FireOnCloseCallsTheCallbackWithTheUserData) {
+TEST(BaseIO, FireOnCloseCallsTheCallbackWithTheUserDataOrKeepsTheCloseForIt) {
     // The holder does not forward FireOnClose: a socket device's close watcher calls it on the device.
     class CClosedDevice : public CBaseIO {
     public:
@@ -97,13 +97,14 @@ TEST(BaseIO, FireOnCloseCallsTheCallbackWithTheUserData) {
         HRESULT ClearRXBuffer() override { return S_OK; }
     } device;
     CallbackLog log;
-    device.FireOnClose(); // nothing set yet: nothing happens
+    device.FireOnClose(); // nothing set yet: kept for the callback to come
     device.SetCallbacks(
         nullptr, [](void* user) { ++static_cast<CallbackLog*>(user)->closes; }, &log);
     EXPECT_EQ(log.inits, 0);
+    EXPECT_EQ(log.closes, 1);
     device.FireOnClose();
     device.FireOnClose();
-    EXPECT_EQ(log.closes, 2);
+    EXPECT_EQ(log.closes, 3);
 }
 
 } // namespace

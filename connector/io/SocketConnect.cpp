@@ -1,0 +1,74 @@
+#include "connector/io/SocketConnect.h"
+
+#include "connector/io/Deadline.h"
+#include "connector/trace/TraceCall.h"
+#include "platform/errors/ErrnoMap.h"
+#include "platform/errors/WinError.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr HRESULT kNoPeer = platform::HRESULT_FROM_WIN32(platform::WSAEHOSTUNREACH);
+constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT);
+
+HRESULT SocketResult(int error) {
+    return platform::HRESULT_FROM_WIN32(platform::SocketErrorFromErrno(error));
+}
+
+} // namespace
+
+HRESULT ConnectFailureResult(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case EHOSTDOWN:
+    case ETIMEDOUT:
+        return kNoPeer;
+    default:
+        return SocketResult(error);
+    }
+}
+
+HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall& call,
+                        const std::string& caller) {
+    if (started != 0 && started != EINPROGRESS) {
+        call.Error((caller + " -- WSAConnect()").c_str(), SocketResult(started));
+        return ConnectFailureResult(started);
+    }
+    if (started == EINPROGRESS) {
+        const CDeadline deadline(timeoutMs);
+        pollfd entry{fd, POLLOUT, 0};
+        int ready = 0;
+        while ((ready = poll(&entry, 1, deadline.RemainingMs())) < 0 && errno == EINTR) {
+        }
+        if (ready < 0) {
+            const HRESULT hr = SocketResult(errno);
+            call.Error((caller + " -- WSAWaitForMultipleEvents()").c_str(), hr);
+            return hr;
+        }
+        if (ready == 0) {
+            call.Error((caller + " -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT").c_str(), kTimeout);
+            return kTimeout;
+        }
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        return S_OK;
+    }
+    call.Error((caller + " -- WSAConnect()").c_str(), SocketResult(error));
+    const HRESULT hr = ConnectFailureResult(error);
+    if (hr == kNoPeer) {
+        call.Error(
+            (caller + " -- WSAWaitForMultipleEvents() --> WSA_WAIT_EVENT_0 -->select() RETURNS_0").c_str(),
+            hr);
+    }
+    return hr;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/com/HResult.h"
+
+#include <cstdint>
+#include <string>
+
+class CTraceCall;
+
+// The end of a connection attempt on a non-blocking stream socket, shared by the TCP and the
+// Bluetooth client.
+
+// What a connection attempt that ended with errno `error` gives: every attempt that found no peer
+// (refused, unreachable, host down, timed out by the network) is 0x80072751; any other error its
+// own HRESULT.
+HRESULT ConnectFailureResult(int error);
+
+// Completes a connect() on `fd` that returned `started` (0 or its errno; EINPROGRESS: under way),
+// waiting up to `timeoutMs` (-1: no limit). S_OK when connected; 0x800705B4 when the time ran
+// out; otherwise ConnectFailureResult, with the real error on a line of its own. Error lines
+// begin with `caller`.
+HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall& call,
+                        const std::string& caller);
