@@ -63,6 +63,24 @@ HRESULT AwaitPeerClose(int fd, int32_t timeoutMs) {
 
 } // namespace
 
+const CTCPIO::EndTexts CTCPIO::kReadTexts{
+    "CTCPIO::ReadSync -- no device connected",
+    "CTCPIO::ReadSync -- WSARecv() --> connection already closed",
+    "CTCPIO::ReadSync -- WSARecv() --> SOCKET_ERROR",
+};
+const CTCPIO::EndTexts CTCPIO::kWriteTexts{
+    "CTCPIO::WriteSync -- no device connected",
+    "CTCPIO::WriteSync -- WSASend() --> connection already closed",
+    "CTCPIO::WriteSync -- WSASend()",
+};
+const CTCPIO::EndTexts CTCPIO::kWaitTexts{
+    "CTCPIO::WaitForData -- no device connected",
+    "CTCPIO::WaitForData -- WSAWaitForMultipleEvents() --> WSA_WAIT_EVENT_0 --> WSAEnumNetworkEvents() --> "
+    "connection already closed",
+    "CTCPIO::WaitForData -- WSAWaitForMultipleEvents() --> WSA_WAIT_EVENT_0 --> WSAEnumNetworkEvents() --> "
+    "BIT 5",
+};
+
 struct CTCPIO::Connection {
     explicit Connection(platform::UniqueFd connected) : socket(std::move(connected)) {}
 
@@ -145,8 +163,12 @@ HRESULT CTCPIO::Attach(platform::UniqueFd socket, const CTraceCall& call) {
 HRESULT CTCPIO::Close(int32_t timeoutMs) {
     CTraceCall call(kDeviceTrace, "CTCPIO::Close", 4);
     DropPendingClose();
-    unreportedEnd_.store(S_OK);
     const HRESULT hr = Int_Close(timeoutMs, true, false);
+    {
+        // The host is done with the connection, also when the peer's end closed it first.
+        std::scoped_lock lock(lock_);
+        unreportedEnd_.store(S_OK);
+    }
     // When Close returns, the watcher has let go of the socket too.
     watcher_->StopThread();
     return call.Return(hr);
@@ -160,6 +182,9 @@ HRESULT CTCPIO::Int_Close(int32_t timeoutMs, bool signalStop, bool byPeer) {
         connection = std::move(connection_);
         connection_.reset();
         SetOpen(false);
+        if (connection && byPeer) {
+            unreportedEnd_.store(connection->end.load());
+        }
     }
     if (signalStop) {
         stop_.Set();
@@ -168,9 +193,6 @@ HRESULT CTCPIO::Int_Close(int32_t timeoutMs, bool signalStop, bool byPeer) {
         return call.Return(S_OK);
     }
     connection->byPeer.store(byPeer);
-    if (byPeer) {
-        unreportedEnd_.store(connection->end.load());
-    }
     connection->closed.Set();
     HRESULT hr = S_OK;
     // Only our side is shut: the peer's close must still be able to reach us.
@@ -198,21 +220,37 @@ HRESULT CTCPIO::PeerEnd(Connection& connection) {
     return connection.end.load();
 }
 
-HRESULT CTCPIO::ClosedMeanwhile(const Connection& connection, const CTraceCall& call,
-                                const char* notOpenText) {
-    if (connection.byPeer.load()) {
-        unreportedEnd_.store(S_OK);
-        return connection.end.load();
+HRESULT CTCPIO::ReportEnd(const CTraceCall& call, HRESULT end, const EndTexts& texts) {
+    call.Error(texts.closed, kPeerClosed);
+    if (end != kPeerClosed) {
+        call.Error(texts.failed, end);
     }
-    return ReportNotOpen(call, notOpenText);
+    return end;
 }
 
-HRESULT CTCPIO::NotOpen(const CTraceCall& call, const char* caller) {
-    if (const HRESULT end = unreportedEnd_.exchange(S_OK); end != S_OK) {
-        call.Error((std::string(caller) + " -- connection already closed").c_str(), end);
-        return end;
+HRESULT CTCPIO::CloseAtPeerEnd(const Connection& connection, const CTraceCall& call, const EndTexts& texts) {
+    Int_Close(0, false, true);
+    {
+        // Reported here, not again by the next caller.
+        std::scoped_lock lock(lock_);
+        unreportedEnd_.store(S_OK);
     }
-    return ReportNotOpen(call, (std::string(caller) + " -- no device connected").c_str());
+    return ReportEnd(call, connection.end.load(), texts);
+}
+
+HRESULT CTCPIO::ClosedMeanwhile(const Connection& connection, const CTraceCall& call, const EndTexts& texts) {
+    if (connection.byPeer.load()) {
+        unreportedEnd_.store(S_OK);
+        return ReportEnd(call, connection.end.load(), texts);
+    }
+    return ReportNotOpen(call, texts.notOpen);
+}
+
+HRESULT CTCPIO::NotOpen(const CTraceCall& call, const EndTexts& texts) {
+    if (const HRESULT end = unreportedEnd_.exchange(S_OK); end != S_OK) {
+        return ReportEnd(call, end, texts);
+    }
+    return ReportNotOpen(call, texts.notOpen);
 }
 
 HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
@@ -221,7 +259,7 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
     count = 0;
     const std::shared_ptr<Connection> connection = Acquire();
     if (!connection) {
-        return call.Return(NotOpen(call, "CTCPIO::ReadSync"));
+        return call.Return(NotOpen(call, kReadTexts));
     }
     const int fd = connection->Fd();
     const CDeadline deadline(timeoutMs);
@@ -252,8 +290,7 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
         const uint32_t waited = platform::WaitForMultipleObjects(objects, static_cast<uint32_t>(waitMs));
         if (waited == platform::WAIT_OBJECT_0 + 1) {
             if (received == 0) {
-                return call.Return(
-                    ClosedMeanwhile(*connection, call, "CTCPIO::ReadSync -- no device connected"));
+                return call.Return(ClosedMeanwhile(*connection, call, kReadTexts));
             }
             break;
         }
@@ -274,13 +311,8 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
         call.Dump(buffer, received);
         return call.Return(S_OK);
     }
-    if (const HRESULT end = connection->end.load(); end != S_OK && capacity > 0) {
-        Int_Close(0, false, true);
-        unreportedEnd_.store(S_OK);
-        call.Error(end == kPeerClosed ? "CTCPIO::ReadSync -- WSARecv() --> connection already closed"
-                                      : "CTCPIO::ReadSync -- WSARecv() --> SOCKET_ERROR",
-                   end);
-        return call.Return(end);
+    if (connection->end.load() != S_OK && capacity > 0) {
+        return call.Return(CloseAtPeerEnd(*connection, call, kReadTexts));
     }
     return call.Return(hr);
 }
@@ -291,7 +323,7 @@ HRESULT CTCPIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
     count = 0;
     const std::shared_ptr<Connection> connection = Acquire();
     if (!connection) {
-        return call.Return(ReportNotOpen(call, "CTCPIO::WriteSync -- no device connected"));
+        return call.Return(ReportNotOpen(call, kWriteTexts.notOpen));
     }
     call.Detail("CTCPIO::WriteSync --> Data to write:");
     call.Dump(bytes, wanted);
@@ -325,7 +357,7 @@ HRESULT CTCPIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
         const std::array<platform::Waitable*, 2> objects{&socket, &connection->closed};
         const uint32_t waited = platform::WaitForMultipleObjects(objects, static_cast<uint32_t>(waitMs));
         if (waited == platform::WAIT_OBJECT_0 + 1) {
-            hr = ClosedMeanwhile(*connection, call, "CTCPIO::WriteSync -- no device connected");
+            hr = ClosedMeanwhile(*connection, call, kWriteTexts);
             break;
         }
         if (waited == platform::WAIT_TIMEOUT) {
@@ -360,7 +392,7 @@ HRESULT CTCPIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
     };
     const std::shared_ptr<Connection> connection = Acquire();
     if (!connection) {
-        return fail(NotOpen(call, "CTCPIO::WaitForData"));
+        return fail(NotOpen(call, kWaitTexts));
     }
     const int fd = connection->Fd();
     int32_t queued = 0;
@@ -396,7 +428,7 @@ HRESULT CTCPIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
                 ended = PeerEnd(*connection) != S_OK;
             }
         } else if (waited == platform::WAIT_OBJECT_0 + 1) {
-            return fail(ClosedMeanwhile(*connection, call, "CTCPIO::WaitForData -- no device connected"));
+            return fail(ClosedMeanwhile(*connection, call, kWaitTexts));
         } else if (waited == platform::WAIT_OBJECT_0 + 2) {
             hr = kCancelled;
             break;
@@ -410,18 +442,7 @@ HRESULT CTCPIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
         }
     }
     if (ended) {
-        const HRESULT end = connection->end.load();
-        Int_Close(0, false, true);
-        unreportedEnd_.store(S_OK);
-        call.Error("CTCPIO::WaitForData -- WSAWaitForMultipleEvents() --> WSA_WAIT_EVENT_0 --> "
-                   "WSAEnumNetworkEvents() --> connection already closed",
-                   kPeerClosed);
-        if (end != kPeerClosed) {
-            call.Error("CTCPIO::WaitForData -- WSAWaitForMultipleEvents() --> WSA_WAIT_EVENT_0 --> "
-                       "WSAEnumNetworkEvents() --> BIT 5",
-                       end);
-        }
-        return fail(end);
+        return fail(CloseAtPeerEnd(*connection, call, kWaitTexts));
     }
     if (firstWait && (hr == S_OK || hr == kTimeout)) {
         connection->writeReported.store(true);

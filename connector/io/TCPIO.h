@@ -67,11 +67,25 @@ private:
     // The peer's end as far as known: S_OK while the connection may still carry data (or bytes are
     // still unread); else 0x800704CA (closed) or the error that ended it (a reset).
     static HRESULT PeerEnd(Connection& connection);
+    // The trace texts of an operation for a device that is not open, and for the peer's end:
+    // closed, or ended by an error.
+    struct EndTexts {
+        const char* notOpen;
+        const char* closed;
+        const char* failed;
+    };
+    static const EndTexts kReadTexts;
+    static const EndTexts kWriteTexts;
+    static const EndTexts kWaitTexts;
+    // Traces the peer's end `end` and returns it.
+    static HRESULT ReportEnd(const CTraceCall& call, HRESULT end, const EndTexts& texts);
+    // Closes after the peer's end that the caller met, and reports it.
+    HRESULT CloseAtPeerEnd(const Connection& connection, const CTraceCall& call, const EndTexts& texts);
     // The result of an operation on a connection that another thread closed meanwhile.
-    HRESULT ClosedMeanwhile(const Connection& connection, const CTraceCall& call, const char* notOpenText);
+    HRESULT ClosedMeanwhile(const Connection& connection, const CTraceCall& call, const EndTexts& texts);
     // The result of a read or wait while not open: once, the peer's end that closed the device
     // without being reported to a reader (the watcher met it), then E_UNEXPECTED.
-    HRESULT NotOpen(const CTraceCall& call, const char* caller);
+    HRESULT NotOpen(const CTraceCall& call, const EndTexts& texts);
 
     mutable std::mutex lock_; // guards connection_
     std::shared_ptr<Connection> connection_;

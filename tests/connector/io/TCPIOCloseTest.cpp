@@ -197,10 +197,8 @@ TEST_F(TCPIOClose, TheHostsCloseNeverWaitsLongForASilentPeer) {
 // Peer close, the host's Close and a waiting reader race; every round must end with the socket
 // closed once, no fd and no thread left over, and at most one OnClose.
 TEST(TCPIOCloseRace, PeerCloseHostCloseAndAReaderRaceSafely) {
-    const size_t fds = CLoopbackPeer::OpenFdCount();
-    const size_t threads = ThreadCount();
     std::mt19937 random(20);
-    for (int round = 0; round < 200; ++round) {
+    const auto round = [&random] {
         CloseCounter closes;
         {
             CTCPClientIO client;
@@ -235,7 +233,14 @@ TEST(TCPIOCloseRace, PeerCloseHostCloseAndAReaderRaceSafely) {
             reader.join();
             EXPECT_FALSE(client.IsOpen());
         }
-        ASSERT_LE(closes.count.load(), 1) << "round " << round;
+        EXPECT_LE(closes.count.load(), 1);
+    };
+    // A first round starts what the process keeps for itself (a sanitizer's own threads).
+    round();
+    const size_t fds = CLoopbackPeer::OpenFdCount();
+    const size_t threads = ThreadCount();
+    for (int i = 0; i < 200 && !testing::Test::HasFailure(); ++i) {
+        round();
     }
     EXPECT_TRUE(WaitUntil([&] { return CLoopbackPeer::OpenFdCount() == fds; }))
         << CLoopbackPeer::OpenFdCount();
