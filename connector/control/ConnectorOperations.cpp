@@ -25,6 +25,8 @@ constexpr HRESULT kBusy = platform::HRESULT_FROM_WIN32(platform::ERROR_BUSY);
 constexpr HRESULT kIOTypeNone = platform::HRESULT_FROM_WIN32(platform::ERROR_BAD_UNIT);
 constexpr int32_t kDeviceTimeoutMs = 60000;
 constexpr size_t kInstanceLineLimit = 200;
+// How long the report of a peer's close waits for listen mode to deliver what was read before it.
+constexpr uint32_t kDeliverBeforeCloseMs = 2000;
 
 // Guards the OnClose registration of every control of the process.
 platform::CriticalSection& OnCloseLock() {
@@ -260,6 +262,10 @@ void CConnector::OnCloseHandler(void* record) {
 HRESULT CConnector::OnClose() {
     onCloseRecord_->EnterOnClose();
     CTraceCall call(kControlTrace, "CConnector::OnClose", 3);
+    // The peer's close may reach the host before the packets it sent before: those go first.
+    if (listening_) {
+        listener_.DeliverReceived(kDeliverBeforeCloseMs);
+    }
     const bool wasOpen = open_;
     const HRESULT hr = Close();
     // The host learns of every close, also of one whose device reported a failure.

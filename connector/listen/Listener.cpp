@@ -1,6 +1,18 @@
 #include "connector/listen/Listener.h"
 
 #include "connector/listen/ListenTrace.h"
+#include "platform/com/PumpingWait.h"
+#include "platform/errors/WinError.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// How often the wait for the last deliveries looks whether they are done.
+constexpr int64_t kDeliverPollMs = 10;
+
+} // namespace
 
 CListener::CListener(CIoHolder& device)
     : receiver_(terminator_, device, data_, errors_, states_), eventThread_(terminator_, data_),
@@ -43,6 +55,28 @@ HRESULT CListener::StartThreads() {
         }
     }
     return hr;
+}
+
+void CListener::DeliverReceived(uint32_t limitMs) {
+    const uint64_t session = terminator_.Session();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (terminator_.Session() == session && !terminator_.IsStopping() && !Delivered()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            TraceListenError("CListener::DeliverReceived -- not all received data delivered before the close",
+                             platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT));
+            return;
+        }
+        MsgWaitForMultipleObjects({}, static_cast<uint32_t>(std::min<int64_t>(left.count(), kDeliverPollMs)));
+        PumpInboundCalls();
+    }
+}
+
+bool CListener::Delivered() const {
+    // An item leaves its queue only inside a delivery, so empty queues and no delivery mean done.
+    return receiver_.DeviceEnded() && data_.IsEmpty() && errors_.IsEmpty() && states_.IsEmpty() &&
+           !terminator_.IsDelivering();
 }
 
 void CListener::Stop(bool fromDelivery) {

@@ -37,6 +37,11 @@ public:
     // Host thread. Stops every worker and drains the three queues, so nothing of this session
     // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
     void Stop(bool fromDelivery);
+    // Host thread, when the device's peer has closed the connection: waits, running the host's
+    // inbound calls, until the receive thread has queued all it read before the close and the
+    // delivery threads have delivered every queued item, or `limitMs` has passed, or a handler
+    // stopped listen mode.
+    void DeliverReceived(uint32_t limitMs);
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
     bool IsStopping() const { return terminator_.IsStopping(); }
 
@@ -47,6 +52,7 @@ public:
 
 private:
     HRESULT StartThreads();
+    bool Delivered() const;
 
     CQueue<ComBstr> data_;
     CQueue<HRESULT> errors_;

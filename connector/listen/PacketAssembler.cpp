@@ -36,6 +36,7 @@ void CPacketAssembler::Start(PacketRules rules) {
     rules_ = std::move(rules);
     carryOver_ = 0;
     pendingError_ = S_OK;
+    deviceEnded_.store(false);
     std::memset(buffer_.get(), 0, PacketRules::kMaxPacketSize + 1);
 }
 
@@ -72,7 +73,11 @@ bool CPacketAssembler::ReadOnce(CIoHolder& device, platform::Event& cancel, IPac
         return false;
     }
     if (waited == kPeerClosed || waited == kNotOpen) {
-        // The control closes such a device soon; until then look again only after a pause.
+        // The control closes such a device soon, once what was read before has been delivered;
+        // until then look again only after a pause.
+        if (assembly.have == 0) {
+            deviceEnded_.store(true);
+        }
         IdlePause(waitMs, &cancel);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "connector/listen/PacketRules.h"
 #include "platform/com/HResult.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,10 @@ public:
     // every wait, and once set the assembly delivers nothing.
     Outcome Assemble(CIoHolder& device, platform::Event& cancel, IPacketSink& sink);
 
+    // True once a wait found the device closed (or its peer gone) with no byte of a packet held:
+    // everything read has been handed to the sink. Any thread.
+    bool DeviceEnded() const { return deviceEnded_.load(); }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -78,4 +83,5 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     size_t carryOver_ = 0;
     HRESULT pendingError_ = S_OK;
+    std::atomic<bool> deviceEnded_{false};
 };

@@ -32,6 +32,10 @@ public:
     // True while the running thread types its packets (SendKeyStrokes of its own start).
     bool TypesKeys() const { return typesKeys_.load() && IsRunning(); }
 
+    // True once everything the device gave before its end (closed, peer gone, or a read error that
+    // ended the thread) has been queued.
+    bool DeviceEnded() const { return assembler_.DeviceEnded() || !IsRunning(); }
+
     // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it.
     void WriteToQueue(std::span<const uint8_t> bytes);
 

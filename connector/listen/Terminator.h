@@ -49,6 +49,8 @@ public:
     // then, and the delivery must be dropped. After a time-out it delivers all the same (true).
     bool EnterDelivery(const CBasicThread& deliverer);
     void LeaveDelivery();
+    // True while a delivery thread is inside a delivery.
+    bool IsDelivering() const { return deliverer_.load() != nullptr; }
 
     // Stops every signed-up thread (host thread). `fromDelivery`: called by a handler of the delivery
     // in progress, whose thread waits for this very call to return; that thread is then neither
