@@ -239,12 +239,22 @@ TEST_F(MRBListCtrlTest, ClickingTheBoxOfASelectedRowChecksTheWholeSelectionWithO
     EXPECT_TRUE(list_->IsItemChecked(3));
 }
 
-TEST_F(MRBListCtrlTest, MinusTwoWithoutAFocusedSelectedItemDoesNothing) {
+TEST_F(MRBListCtrlTest, SelectionPositionsAndMinusTwoWithoutAFocusedSelectedItem) {
     MakeList(0);
     ASSERT_TRUE(list_->EnableCheckBoxes(true));
+    EXPECT_EQ(list_->GetFirstSelectedPosition(), 0);
     list_->SelectItem(1, true);
     list_->SelectItem(3, true);
+    std::vector<long> walked;
+    for (int position = list_->GetFirstSelectedPosition(); position != 0;) {
+        walked.push_back(list_->GetNextSelectedItem(position));
+    }
+    EXPECT_EQ(walked, (std::vector<long>{1, 3}));
+
     list_->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    EXPECT_EQ(list_->GetFocusedItem(false), 0);
+    EXPECT_EQ(list_->GetFocusedItem(true), -1);
+    EXPECT_FALSE(list_->IsItemSelected(-2));
     panel_->events.clear();
     list_->SelectItem(-2, false);
     list_->SetItemChecked(-2, true);
