@@ -15,10 +15,10 @@ const wxSize kFormSize(372, 214);
 
 } // namespace
 
-CDravikForm::CDravikForm(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
+CDravikForm::CDravikForm(wxWindow* parent)
+    : CResizingFormView(parent, wxID_ANY, wxDefaultPosition, parent->ConvertDialogToPixels(kFormSize)) {
     const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     const auto size = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
-    SetInitialSize(size(kFormSize.x, kFormSize.y));
 
     new wxStaticBox(this, IDC_SUMMARY_GROUP, "Dravik Summary", at(7, 4), size(300, 56));
     new wxStaticText(this, wxID_ANY, "Started at:", at(14, 17), size(80, 9));
@@ -39,4 +39,16 @@ CDravikForm::CDravikForm(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
     testDataButton->Disable();
     new wxButton(this, command_ids::IDC_CLEAR, "&Clear", at(315, 173), size(50, 14));
     new wxButton(this, command_ids::IDC_EXIT, "&Exit", at(315, 191), size(50, 14));
+}
+
+void CDravikForm::OnInitialUpdate() {
+    CResizingFormView::OnInitialUpdate();
+    AddAnchor(IDC_SUMMARY_GROUP, ANCHOR_SIZE_X);
+    AddAnchor(IDC_PROTOCOL_GROUP, ANCHOR_SIZE_X | ANCHOR_SIZE_Y);
+    AddAnchor(IDC_PROTOCOL, ANCHOR_SIZE_X | ANCHOR_SIZE_Y);
+    AddAnchor(IDC_STATUS, ANCHOR_MOVE_Y | ANCHOR_SIZE_X);
+    for (const int button : {command_ids::IDC_START, command_ids::IDC_TEST_DATA, command_ids::IDC_CLEAR,
+                             command_ids::IDC_EXIT}) {
+        AddAnchor(button, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
+    }
 }

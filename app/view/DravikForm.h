@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/panel.h>
+#include "controls/ResizingFormView.h"
 
 class wxButton;
 class wxListCtrl;
@@ -8,8 +8,9 @@ class wxStaticText;
 class wxTextCtrl;
 
 // The acquisition view's form: the summary texts, the protocol list, the status text and the
-// buttons, each under its control id (the buttons' ids are commands, app/CommandIds.h).
-class CDravikForm : public wxPanel {
+// buttons, each under its control id (the buttons' ids are commands, app/CommandIds.h). The
+// protocol takes what the window grows by; the buttons keep to the lower right corner.
+class CDravikForm : public CResizingFormView {
 public:
     enum ControlId {
         IDC_PROTOCOL = 1000,
@@ -22,6 +23,9 @@ public:
     };
 
     explicit CDravikForm(wxWindow* parent);
+
+    // Fits the frame around the form and anchors the children; once, for the first document.
+    void OnInitialUpdate() override;
 
     wxButton* startButton;
     wxListCtrl* protocol;

@@ -136,6 +136,10 @@ void CDravikView::OnUpdate(wxView*, wxObject*) {
 }
 
 void CDravikView::OnInitialUpdate() {
+    if (firstInitialUpdate_) {
+        form_->OnInitialUpdate();
+        firstInitialUpdate_ = false;
+    }
     wxListCtrl* list = form_->protocol;
     list->ClearAll();
     list->InsertColumn(0, "Type", wxLIST_FORMAT_LEFT, 40);

@@ -118,6 +118,7 @@ private:
     wxString status_ = "Stopped...";
     int32_t running_ = 0;
     int32_t packetCount_ = 0;
+    bool firstInitialUpdate_ = true;
 
     wxDECLARE_DYNAMIC_CLASS(CDravikView);
     wxDECLARE_EVENT_TABLE();

@@ -1,5 +1,6 @@
 #include "app/view/DravikForm.h"
 #include "tests/app/view/DravikViewFixture.h"
+#include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -160,6 +161,15 @@ TEST_F(DravikViewTest, InitialUpdatePreparesTheRunForTheDocument) {
                 MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} / [0-9]{2}:[0-9]{2}:[0-9]{2}"));
     EXPECT_EQ(view_->Form()->packetCount->GetLabel(), "000");
     EXPECT_EQ(frame_->states, std::vector<AcquisitionState>{eAcquisitionStopped});
+
+    // A larger window widens the protocol and keeps the buttons in the lower right corner.
+    ASSERT_TRUE(testing_support::WaitUntilShown(*frame_));
+    const wxRect listBefore = list->GetRect();
+    const wxPoint startBefore = view_->Form()->startButton->GetPosition();
+    frame_->SetClientSize(frame_->GetClientSize() + wxSize(100, 50));
+    ASSERT_TRUE(testing_support::YieldUntil([&] { return list->GetRect().width == listBefore.width + 100; }));
+    EXPECT_EQ(list->GetRect().height, listBefore.height + 50);
+    EXPECT_EQ(view_->Form()->startButton->GetPosition(), startBefore + wxPoint(100, 50));
 
     Settings().Common.ShowSimulateData = 0;
     doc_->UpdateAllViews();
