@@ -1,13 +1,14 @@
 #include "app/view/DravikView.h"
 
 #include "app/CommandIds.h"
+#include "app/ProgramTitle.h"
+#include "app/WxAnsiText.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
 #include "connector/control/VarnexDispIds.h"
 #include "foundation/util/Escapes.h"
 #include "platform/errors/SystemMessage.h"
 #include "platform/system/LocalTime.h"
-#include "platform/text/AnsiText.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -31,10 +32,6 @@ constexpr int32_t kBluetooth = 6;
 
 // The character that stands for a NUL byte in the protocol (Ø in the ANSI code page).
 constexpr char kShownNul = '\xD8';
-
-wxString ToWx(const char* ansi) {
-    return wxString::FromUTF8(platform::AnsiToUtf8(ansi != nullptr ? ansi : ""));
-}
 
 // The temporary log file's errors are HRESULTs (its creation) or C library numbers (its open):
 // an HRESULT has the failure bit, an errno value never does.
@@ -113,7 +110,7 @@ bool CDravikView::OnCreate(wxDocument* doc, long flags) {
         text.Format("The connector control could not be created (%08X, %s).\nRegister its library "
                     "libvarnex2.so with regsvr; until then every start fails.",
                     static_cast<uint32_t>(hr), FormatSystemError(static_cast<uint32_t>(hr)).c_str());
-        wxMessageBox(ToWx(text.c_str()), wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, frame);
+        wxMessageBox(AnsiToWx(text.c_str()), kProgramTitle, wxOK | wxICON_ERROR, frame);
     } else {
         sink_ = CVarnexEventSink::Create(this);
         connector_.Advise(sink_.Get());
@@ -169,7 +166,7 @@ void CDravikView::UpdateForm() {
     SetLabelIfChanged(form_->startTime, startTime_);
     SetLabelIfChanged(form_->packetCount, packetCountText_);
     SetLabelIfChanged(form_->status, status_);
-    const wxString nextName = ToWx(logFile_.NextLogFileName().c_str());
+    const wxString nextName = AnsiToWx(logFile_.NextLogFileName().c_str());
     if (form_->nextLogFile->GetValue() != nextName) {
         form_->nextLogFile->ChangeValue(nextName);
     }
@@ -286,7 +283,7 @@ int32_t CDravikView::OpenConnection(int start) {
         if (settings.JavaScript.Enabled != 0) {
             status.Format("Data Acquisition running on %s.", device.c_str());
         }
-        status_ = ToWx(status.c_str());
+        status_ = AnsiToWx(status.c_str());
     } else if (LogEnabled()) {
         // A start that failed keeps no temporary log file.
         logFile_.Abandon();
@@ -368,7 +365,7 @@ int CDravikView::AskStop() {
     if (!logFile_.IsDataWritten()) {
         return eCloseDiscard;
     }
-    const wxString caption = wxTheApp->GetAppDisplayName();
+    const wxString caption = kProgramTitle;
     if (CAcquisitionLogFile::FileExists(logFile_.NextLogFileName().c_str())) {
         switch (
             wxMessageBox("An old output file was detected!\nChoose YES if you want to overwrite this file.\n"
@@ -393,7 +390,7 @@ int CDravikView::CanClose() {
     if (running_ == 0 || logFile_.IsDataWritten()) {
         return Stop();
     }
-    if (wxMessageBox("Do you really want to close the application?", wxTheApp->GetAppDisplayName(),
+    if (wxMessageBox("Do you really want to close the application?", kProgramTitle,
                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, form_.get()) == wxYES) {
         return Stop();
     }
@@ -505,9 +502,9 @@ void CDravikView::OnConnectorError(int32_t code) {
 void CDravikView::AddProtocolEntry(const char* text, ProtocolEntryType type) {
     wxListCtrl* list = form_->protocol;
     const long item = list->InsertItem(0, wxString(), type);
-    list->SetItem(item, 1, ToWx(FormatDate().c_str()));
-    list->SetItem(item, 2, ToWx(FormatTime().c_str()));
-    list->SetItem(item, 3, ToWx(text));
+    list->SetItem(item, 1, AnsiToWx(FormatDate().c_str()));
+    list->SetItem(item, 2, AnsiToWx(FormatTime().c_str()));
+    list->SetItem(item, 3, AnsiToWx(text));
     TrimProtocol();
 }
 
