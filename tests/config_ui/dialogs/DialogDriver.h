@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <vector>
+
+class wxChoice;
+class wxTextCtrl;
+namespace testing_support {
+class ScopedModalAnswers;
+}
+
+// Driving a settings dialog as the operator does: clicks and keys through XTest into the real
+// window (so the controls' own handlers and modification flags see them), and the few actions
+// that XTest cannot do reliably (picking from a drop-down list, pressing OK while a test waits
+// for a message box) as the events the control itself would send.
+namespace dialog_driver {
+
+template <typename Control>
+Control& Find(wxWindow& dialog, int id) {
+    auto* control = dynamic_cast<Control*>(dialog.FindWindow(id));
+    if (control == nullptr) {
+        ADD_FAILURE() << "no control " << id;
+        throw std::runtime_error("missing control");
+    }
+    return *control;
+}
+
+// A left click through XTest on a shown control (a check box's or radio button's indicator); returns once the
+// loop has delivered it.
+void ClickOn(wxWindow& control);
+// Replaces an edit's text by typing: focus, select everything, type through XTest.
+void TypeInto(wxTextCtrl& edit, const wxString& text);
+// Picks an entry of a drop-down list and sends its selection event.
+void Choose(wxChoice& list, int index);
+// Presses a push button (OK, Cancel) by its event.
+void Press(wxWindow& dialog, int id);
+// The texts of the message boxes shown so far, in order.
+std::vector<wxString> Messages(const testing_support::ScopedModalAnswers& answers);
+
+} // namespace dialog_driver
