@@ -1,0 +1,263 @@
+#include "config_ui/dialogs/InterfaceDialog.h"
+
+#include "app/document/VarnexSettings.h"
+#include "tests/config_ui/dialogs/DialogDriver.h"
+#include "tests/config_ui/dialogs/FakeBluetoothSearch.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+#include <string>
+
+using namespace dialog_driver;
+using testing_support::ScopedModalAnswers;
+
+namespace {
+
+constexpr int kSerial = 1081;
+constexpr int kTcp = 1082;
+constexpr int kBluetooth = 1083;
+constexpr int kDevices = 215;
+constexpr int kAddress = 220;
+constexpr int kBthService = 224;
+constexpr int kHost = 219;
+constexpr int kKeepAliveTime = 1109;
+constexpr int kComPort = 1080;
+constexpr int kBaud = 203;
+constexpr int kParity = 206;
+constexpr int kRecover = 217;
+
+constexpr const char* kComPortRange = "Please enter an integer between 1 and 256.";
+constexpr const char* kKeepAliveRange = "Please enter an integer between 1 and 2147483647.";
+
+std::string Text(const plx::CAStr& text) {
+    return text.c_str();
+}
+
+class InterfaceDialogTest : public ::testing::Test {
+protected:
+    InterfaceDialogTest() { settings.SetDefaults(); }
+
+    int Run(const std::function<void(CInterfaceDialog&)>& driver) {
+        CInterfaceDialog dialog(settings, document, search, nullptr);
+        return answers.RunModal(dialog, [&] { driver(dialog); });
+    }
+
+    CVarnexSettings settings;
+    wxDocument document;
+    FakeBluetoothSearch search;
+    ScopedModalAnswers answers;
+};
+
+TEST(InterfaceDialog, MapsRadioIndexesToDeviceKindsAndFormatsAddressesInLowerCase) {
+    const std::pair<int, int> kinds[] = {{0, 3}, {1, 5}, {2, 6}, {3, -1}, {-1, -1}};
+    for (const auto& [index, kind] : kinds) {
+        EXPECT_EQ(CInterfaceDialog::InterfaceIndexToType(index), kind) << index;
+    }
+    EXPECT_EQ(CInterfaceDialog::FormatAddress(0x001A7DDA7113), "00:1a:7d:da:71:13");
+    EXPECT_EQ(CInterfaceDialog::FormatAddress(0xABCDEF012345), "ab:cd:ef:01:23:45");
+}
+
+TEST_F(InterfaceDialogTest, AFileDocumentOpensAsSerialAndOnlyOkStoresTheSerialKind) {
+    const std::pair<int, int> cases[] = {{wxID_OK, 3}, {wxID_CANCEL, 2}};
+    for (const auto& [button, stored] : cases) {
+        settings.IOType = 2;
+        document.Modify(false);
+        EXPECT_EQ(Run([button](CInterfaceDialog& dialog) {
+                      EXPECT_TRUE(Find<wxRadioButton>(dialog, kSerial).GetValue());
+                      EXPECT_TRUE(Find<wxTextCtrl>(dialog, kComPort).IsShown());
+                      EXPECT_FALSE(Find<wxTextCtrl>(dialog, kHost).IsShown());
+                      EXPECT_FALSE(Find<wxChoice>(dialog, kDevices).IsShown());
+                      Press(dialog, button);
+                  }),
+                  button);
+        EXPECT_EQ(settings.IOType, stored) << button;
+        EXPECT_EQ(document.IsModified(), button == wxID_OK);
+    }
+    EXPECT_EQ(search.searches, 0);
+}
+
+TEST_F(InterfaceDialogTest, ListsSelectStoredBaudByPrefixAndParityOnlyByItsExactLetter) {
+    settings.Baud = "12";
+    settings.Parity = "n";
+    Run([](CInterfaceDialog& dialog) {
+        EXPECT_EQ(Find<wxChoice>(dialog, kBaud).GetStringSelection(), "1200");
+        EXPECT_EQ(Find<wxChoice>(dialog, kParity).GetSelection(), wxNOT_FOUND);
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(Text(settings.Baud), "1200");
+    EXPECT_EQ(Text(settings.Parity), "n");
+}
+
+TEST_F(InterfaceDialogTest, AnInvalidComPortKeepsTheSerialInterfaceChosen) {
+    answers.Answer(wxID_OK);
+    Run([this](CInterfaceDialog& dialog) {
+        TypeInto(Find<wxTextCtrl>(dialog, kComPort), "0");
+        ClickOn(Find<wxRadioButton>(dialog, kBluetooth));
+        EXPECT_TRUE(testing_support::YieldUntil([&] { return Messages(answers).size() == 1; }));
+        EXPECT_TRUE(Find<wxRadioButton>(dialog, kSerial).GetValue());
+        EXPECT_FALSE(Find<wxRadioButton>(dialog, kBluetooth).GetValue());
+        EXPECT_TRUE(Find<wxTextCtrl>(dialog, kComPort).IsShown());
+        EXPECT_FALSE(Find<wxChoice>(dialog, kDevices).IsShown());
+        Press(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(Messages(answers), std::vector<wxString>{kComPortRange});
+    EXPECT_EQ(search.searches, 0);
+    EXPECT_EQ(settings.IOType, 3);
+}
+
+// A value out of range that the loaded document brought along in a set not shown: it neither
+// blocks OK nor the switch to its set, where it is then checked.
+TEST_F(InterfaceDialogTest, AStoredValueOutOfRangeInAHiddenSetIsKeptUntilItsSetIsShown) {
+    settings.KeepAliveTime = 0;
+    EXPECT_EQ(Run([](CInterfaceDialog& dialog) { Press(dialog, wxID_OK); }), wxID_OK);
+    EXPECT_EQ(settings.KeepAliveTime, 0);
+    EXPECT_FALSE(document.IsModified());
+
+    answers.Answer(wxID_OK);
+    EXPECT_EQ(Run([this](CInterfaceDialog& dialog) {
+                  ClickOn(Find<wxRadioButton>(dialog, kTcp));
+                  EXPECT_TRUE(
+                      testing_support::YieldUntil([&] { return Find<wxTextCtrl>(dialog, kHost).IsShown(); }));
+                  EXPECT_TRUE(Messages(answers).empty());
+                  Press(dialog, wxID_OK);
+                  EXPECT_TRUE(dialog.IsModal());
+                  TypeInto(Find<wxTextCtrl>(dialog, kKeepAliveTime), "2500");
+                  Press(dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(Messages(answers), std::vector<wxString>{kKeepAliveRange});
+    EXPECT_EQ(settings.IOType, 5);
+    EXPECT_EQ(settings.KeepAliveTime, 2500);
+}
+
+TEST_F(InterfaceDialogTest, AComPortOutOfRangeIsReportedWhenTheDialogOpens) {
+    settings.COMPort = 300;
+    answers.Answer(wxID_OK);
+    Run([](CInterfaceDialog& dialog) { Press(dialog, wxID_CANCEL); });
+    EXPECT_EQ(Messages(answers), std::vector<wxString>{kComPortRange});
+}
+
+TEST_F(InterfaceDialogTest, TheRecoveryBoxIsDisabledForSerialButStillWritten) {
+    settings.Recover = 1;
+    Run([](CInterfaceDialog& dialog) {
+        auto& recover = Find<wxCheckBox>(dialog, kRecover);
+        EXPECT_FALSE(recover.IsEnabled());
+        ClickOn(Find<wxRadioButton>(dialog, kTcp));
+        ASSERT_TRUE(testing_support::YieldUntil([&] { return recover.IsEnabled(); }));
+        ClickOn(recover);
+        EXPECT_TRUE(testing_support::YieldUntil([&] { return !recover.GetValue(); }));
+        ClickOn(Find<wxRadioButton>(dialog, kSerial));
+        EXPECT_TRUE(testing_support::YieldUntil([&] { return !recover.IsEnabled(); }));
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(settings.Recover, 0);
+    EXPECT_EQ(settings.IOType, 3);
+}
+
+TEST_F(InterfaceDialogTest, OkMarksTheDocumentOnlyWhenAValueChanged) {
+    for (const bool before : {false, true}) {
+        document.Modify(before);
+        Run([](CInterfaceDialog& dialog) { Press(dialog, wxID_OK); });
+        EXPECT_EQ(document.IsModified(), before);
+    }
+    settings.IOType = 5;
+    document.Modify(false);
+    Run([](CInterfaceDialog& dialog) {
+        TypeInto(Find<wxTextCtrl>(dialog, kHost), "device.local");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(Text(settings.Host), "device.local");
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(InterfaceDialogTest, CancelWritesNothing) {
+    settings.IOType = 5;
+    const CVarnexSettings before = settings;
+    Run([](CInterfaceDialog& dialog) {
+        TypeInto(Find<wxTextCtrl>(dialog, kHost), "elsewhere");
+        ClickOn(Find<wxRadioButton>(dialog, kSerial));
+        TypeInto(Find<wxTextCtrl>(dialog, kComPort), "7");
+        Press(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(Text(settings.Host), Text(before.Host));
+    EXPECT_EQ(settings.IOType, 5);
+    EXPECT_EQ(settings.COMPort, before.COMPort);
+    EXPECT_FALSE(document.IsModified());
+}
+
+BluetoothSearchResult TwoDevices(uint64_t alpha, uint64_t beta) {
+    return BluetoothSearchResult{0, {{beta, "Beta Phone"}, {alpha, "Alpha Sensor"}}};
+}
+
+TEST_F(InterfaceDialogTest, AChosenDeviceGivesItsAddressAndServiceZeroAndIsPreselectedLater) {
+    settings.IOType = 6;
+    search.Queue(TwoDevices(0x0011223344AA, 0x0A1B2C3D4E5F));
+    Run([](CInterfaceDialog& dialog) {
+        auto& devices = Find<wxChoice>(dialog, kDevices);
+        ASSERT_EQ(devices.GetCount(), 2u);
+        EXPECT_EQ(devices.GetString(0), "Alpha Sensor");
+        EXPECT_EQ(devices.GetString(1), "Beta Phone");
+        EXPECT_TRUE(devices.IsEnabled());
+        EXPECT_EQ(devices.GetSelection(), wxNOT_FOUND);
+        Choose(devices, 1);
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, kAddress).GetValue(), "0a:1b:2c:3d:4e:5f");
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, kBthService).GetValue(), "0");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(Text(settings.BTHHost), "0a:1b:2c:3d:4e:5f");
+    EXPECT_EQ(Text(settings.BTHService), "0");
+    EXPECT_EQ(settings.IOType, 6);
+
+    search.Queue(TwoDevices(0x0011223344AA, 0x0A1B2C3D4E5F));
+    Run([](CInterfaceDialog& dialog) {
+        EXPECT_EQ(Find<wxChoice>(dialog, kDevices).GetStringSelection(), "Beta Phone");
+        Press(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(search.searches, 2);
+}
+
+TEST_F(InterfaceDialogTest, EveryClickOnBluetoothSearchesAgainAndEntriesKeepTheirOwnAddresses) {
+    search.Queue(TwoDevices(0x000000000001, 0x000000000002));
+    search.Queue(TwoDevices(0x0000000000A1, 0x0000000000B2));
+    Run([this](CInterfaceDialog& dialog) {
+        auto& bluetooth = Find<wxRadioButton>(dialog, kBluetooth);
+        ClickOn(bluetooth);
+        ASSERT_TRUE(testing_support::YieldUntil([&] { return search.searches == 1; }));
+        ClickOn(bluetooth);
+        ASSERT_TRUE(testing_support::YieldUntil([&] { return search.searches == 2; }));
+        auto& devices = Find<wxChoice>(dialog, kDevices);
+        ASSERT_TRUE(testing_support::YieldUntil([&] { return devices.GetCount() == 2; }));
+        Choose(devices, 0);
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, kAddress).GetValue(), "00:00:00:00:00:a1");
+        Choose(devices, 1);
+        EXPECT_EQ(Find<wxTextCtrl>(dialog, kAddress).GetValue(), "00:00:00:00:00:b2");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(Text(settings.BTHHost), "00:00:00:00:00:b2");
+}
+
+TEST_F(InterfaceDialogTest, AFailedSearchShowsTheDisabledEntryAndLeavesTheAddressToTyping) {
+    settings.IOType = 6;
+    search.Queue(BluetoothSearchResult{static_cast<int32_t>(0x80004002), {}});
+    Run([](CInterfaceDialog& dialog) {
+        auto& devices = Find<wxChoice>(dialog, kDevices);
+        ASSERT_EQ(devices.GetCount(), 1u);
+        EXPECT_EQ(devices.GetStringSelection(), "No devices available!");
+        EXPECT_FALSE(devices.IsEnabled());
+        TypeInto(Find<wxTextCtrl>(dialog, kAddress), "01:02:03:04:05:06");
+        TypeInto(Find<wxTextCtrl>(dialog, kBthService), "3");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(Text(settings.BTHHost), "01:02:03:04:05:06");
+    EXPECT_EQ(Text(settings.BTHService), "3");
+}
+
+} // namespace
