@@ -118,4 +118,16 @@ void DragWithMouse(const wxPoint& from, const wxPoint& to) {
     YieldFor(std::chrono::milliseconds(30));
 }
 
+bool IsPopupMenuShown() {
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* item = windows; item != nullptr && !shown; item = item->next) {
+        GtkWidget* window = GTK_WIDGET(item->data);
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+        shown = gtk_widget_get_mapped(window) && child != nullptr && GTK_IS_MENU(child);
+    }
+    g_list_free(windows);
+    return shown;
+}
+
 } // namespace testing_support

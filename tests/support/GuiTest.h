@@ -32,5 +32,8 @@ int CountPixels(const wxImage& image, const wxColour& colour);
 // A real left-button drag through XTest: press at `from`, move to `to` in small steps with the
 // loop running between them, release there.
 void DragWithMouse(const wxPoint& from, const wxPoint& to);
+// Whether a popup menu of this process is open on screen (it runs its own nested loop: drive it
+// from a timer or a queued call).
+bool IsPopupMenuShown();
 
 } // namespace testing_support

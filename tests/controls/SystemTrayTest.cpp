@@ -1,0 +1,273 @@
+#include "controls/SystemTray.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/TrayHost.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr unsigned kTrayId = 128;
+
+wxBitmap SolidIcon(const wxColour& colour) {
+    wxBitmap bitmap(16, 16, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(colour));
+    dc.Clear();
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// The program's main window, the target of every request of the tray.
+class MainFrame {
+public:
+    MainFrame() : frame_(new wxFrame(nullptr, wxID_ANY, "main", wxPoint(40, 40), wxSize(200, 120))) {
+        wxTheApp->SetTopWindow(frame_);
+    }
+    ~MainFrame() { frame_->Destroy(); }
+    wxFrame& operator*() { return *frame_; }
+    wxFrame* operator->() { return frame_; }
+
+private:
+    wxFrame* frame_;
+};
+
+TEST(SystemTrayWithoutHost, CreateFailsAndTheIconStaysInert) {
+    MainFrame frame;
+    CSystemTray tray;
+    EXPECT_FALSE(tray.Create(nullptr, "Dravik", SolidIcon(*wxRED), kTrayId));
+    EXPECT_FALSE(tray.SetIcon(SolidIcon(*wxBLUE)));
+    EXPECT_FALSE(tray.GetIcon().IsOk());
+    tray.RemoveIcon();
+    EXPECT_FALSE(tray.GetIcon().IsOk());
+    EXPECT_FALSE(tray.StopAnimation());
+    // No request reaches the window either for another icon id.
+    EXPECT_EQ(tray.OnTrayNotification(kTrayId + 1, CSystemTray::kLeftButtonDoubleClick), 0);
+}
+
+class SystemTrayTest : public testing::Test {
+protected:
+    SystemTrayTest() : tray_([this] { return now_; }) {}
+
+    void SetNow(std::chrono::milliseconds sinceStart) {
+        now_ = std::chrono::steady_clock::time_point(sinceStart);
+    }
+
+    bool WaitForIcon() {
+        return YieldUntil([&] { return !host_.IconScreenRect().IsEmpty(); }, 5s);
+    }
+    wxColour IconColour() {
+        const wxRect icon = host_.IconScreenRect();
+        return ScreenPixel(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
+    }
+
+    TrayHost host_;
+    MainFrame frame_;
+    std::chrono::steady_clock::time_point now_;
+    CSystemTray tray_;
+    const wxBitmap saved_ = SolidIcon(*wxRED);
+    const std::vector<wxBitmap> list_ = {SolidIcon(*wxGREEN), SolidIcon(*wxBLUE), SolidIcon(*wxYELLOW)};
+};
+
+TEST_F(SystemTrayTest, ShowsChangesAndRemovesTheIcon) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }));
+    EXPECT_TRUE(tray_.SetIcon(list_[1]));
+    EXPECT_TRUE(tray_.GetIcon().IsSameAs(list_[1]));
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxBLUE; }));
+    tray_.RemoveIcon();
+    EXPECT_FALSE(tray_.SetIcon(saved_));
+    EXPECT_FALSE(tray_.GetIcon().IsOk());
+    EXPECT_TRUE(YieldUntil([&] { return host_.IconScreenRect().IsEmpty(); }));
+}
+
+TEST_F(SystemTrayTest, DefaultListIsTheSmallProgramIcon) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    tray_.Animate(250, 0);
+    const wxBitmap shown = tray_.GetIcon();
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_FALSE(shown.IsSameAs(saved_));
+    EXPECT_EQ(shown.GetSize(), CSystemTray::SmallIconSize());
+    EXPECT_TRUE(tray_.StopAnimation());
+    EXPECT_TRUE(tray_.GetIcon().IsSameAs(saved_));
+}
+
+TEST_F(SystemTrayTest, AnimationStopsAtTheFirstTickPastTheDurationInWholeSeconds) {
+    struct Case {
+        int startMs;
+        int durationSeconds;
+        std::vector<int> ticksMs;
+        size_t stopTick; // index into ticksMs of the tick that stops, or ticksMs.size() for none
+    };
+    const Case cases[] = {
+        // 1 s from a whole second: seconds 10 and 11 animate, 12 stops (2 s).
+        {10000, 1, {10250, 11000, 11999, 12000, 12250}, 3},
+        // 1 s from just before a whole second: stops 1.1 s after the start.
+        {10900, 1, {11000, 11900, 12000}, 2},
+        {0, 3, {1000, 3999, 4000}, 2},
+        // 0 or less: until stopped.
+        {0, 0, {1000, 60000, 3600000}, 3},
+        {0, -1, {1000, 60000}, 2},
+    };
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    tray_.SetIconList(list_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.startMs << " ms, duration " << c.durationSeconds);
+        SetNow(std::chrono::milliseconds(c.startMs));
+        ASSERT_TRUE(tray_.Animate(250, c.durationSeconds));
+        EXPECT_TRUE(tray_.GetIcon().IsSameAs(list_[1]));
+        for (size_t i = 0; i < c.ticksMs.size(); ++i) {
+            SetNow(std::chrono::milliseconds(c.ticksMs[i]));
+            tray_.OnAnimationTimer();
+            EXPECT_EQ(tray_.GetIcon().IsSameAs(saved_), i >= c.stopTick) << "tick " << c.ticksMs[i];
+        }
+        tray_.StopAnimation();
+        EXPECT_TRUE(tray_.GetIcon().IsSameAs(saved_));
+    }
+}
+
+TEST_F(SystemTrayTest, StepsInListOrderAndARestartPutsTheFirstSavedIconBack) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    tray_.SetIconList(list_);
+    EXPECT_FALSE(tray_.StopAnimation());
+    ASSERT_TRUE(tray_.Animate(250, 0));
+    std::vector<size_t> shown;
+    for (int step = 0; step < 5; ++step) {
+        for (size_t i = 0; i < list_.size(); ++i) {
+            if (tray_.GetIcon().IsSameAs(list_[i])) {
+                shown.push_back(i);
+            }
+        }
+        tray_.OnAnimationTimer();
+    }
+    EXPECT_EQ(shown, (std::vector<size_t>{1, 2, 0, 1, 2}));
+
+    // The second animation saves the icon the first one put back, not one of its frames.
+    ASSERT_TRUE(tray_.Animate(250, 0));
+    EXPECT_TRUE(tray_.StopAnimation());
+    EXPECT_TRUE(tray_.GetIcon().IsSameAs(saved_));
+    EXPECT_FALSE(tray_.StopAnimation());
+
+    tray_.SetIconList({});
+    EXPECT_FALSE(tray_.StepAnimation());
+}
+
+TEST_F(SystemTrayTest, RealAnimationChangesTheIconAndPutsItBack) {
+    CSystemTray animated; // on the real clock
+    ASSERT_TRUE(animated.Create(nullptr, "Dravik", saved_, kTrayId));
+    animated.SetIconList({list_[0], list_[1]});
+    ASSERT_TRUE(WaitForIcon());
+    ASSERT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(animated.Animate(250, 1));
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxBLUE; }, 2s));
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxGREEN; }, 2s));
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }, 4s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    YieldFor(600ms);
+    EXPECT_EQ(IconColour(), *wxRED);
+}
+
+TEST_F(SystemTrayTest, ClickAsksTheMainWindowToRestoreAndItMayDeleteTheTray) {
+    auto tray = std::make_unique<CSystemTray>();
+    ASSERT_TRUE(tray->Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    int restores = 0;
+    frame_->Bind(EVT_TRAY_RESTORE, [&](wxCommandEvent& event) {
+        ++restores;
+        EXPECT_EQ(event.GetId(), static_cast<int>(kTrayId));
+        EXPECT_EQ(event.GetInt(), CSystemTray::kRestoreCommand);
+        frame_->Show();
+        tray.reset();
+    });
+    const wxRect icon = host_.IconScreenRect();
+    wxUIActionSimulator input;
+    input.MouseMove(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
+    // A double click is two clicks on this tray: the second finds the tray gone.
+    input.MouseDblClick();
+    EXPECT_TRUE(YieldUntil([&] { return restores > 0 && frame_->IsShown(); }));
+    YieldFor(300ms);
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(tray, nullptr);
+}
+
+TEST_F(SystemTrayTest, WindowComesBackWhenTheHostGoesAway) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    frame_->Hide();
+    host_.Stop();
+    // Nothing handles the request here: the tray shows the window itself.
+    EXPECT_TRUE(YieldUntil([&] { return frame_->IsShown(); }, 3s));
+}
+
+// Menu 128 as the program has it: popup 2 is the communication menu.
+std::unique_ptr<wxMenuBar> CommunicationMenu(unsigned menuId) {
+    if (menuId != kTrayId) {
+        return nullptr;
+    }
+    auto bar = std::make_unique<wxMenuBar>();
+    bar->Append(new wxMenu, "&File");
+    bar->Append(new wxMenu, "&View");
+    auto* communication = new wxMenu;
+    communication->Append(1001, "&Start");
+    communication->Append(1002, "S&top");
+    communication->Append(1003, "E&xit Dravik");
+    bar->Append(communication, "&Communication");
+    return bar;
+}
+
+TEST_F(SystemTrayTest, RightClickPopsUpTheMenuWithTheMainWindowsRules) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    tray_.SetMenuSource(CommunicationMenu);
+    frame_->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, 1001);
+    std::vector<int> commands;
+    frame_->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+
+    // The popup runs its own loop: the keys come from a timer once it shows.
+    wxUIActionSimulator input;
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (IsPopupMenuShown()) {
+            keys.Stop();
+            // Down skips the item the main window disables.
+            input.Char(WXK_DOWN);
+            input.Char(WXK_RETURN);
+        }
+    });
+    keys.Start(20);
+    const wxRect icon = host_.IconScreenRect();
+    input.MouseMove(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(YieldUntil([&] { return !commands.empty(); }));
+    YieldFor(100ms);
+    EXPECT_EQ(commands, std::vector<int>{1002});
+    EXPECT_FALSE(IsPopupMenuShown());
+}
+
+TEST_F(SystemTrayTest, RightClickWithoutAMenuShowsNothing) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    EXPECT_EQ(tray_.OnTrayNotification(kTrayId, CSystemTray::kRightButtonUp), 0);
+    tray_.SetMenuSource([](unsigned) { return std::make_unique<wxMenuBar>(); });
+    EXPECT_EQ(tray_.OnTrayNotification(kTrayId, CSystemTray::kRightButtonUp), 0);
+    tray_.SetMenuSource({});
+    const wxRect icon = host_.IconScreenRect();
+    wxUIActionSimulator input;
+    input.MouseMove(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_FALSE(YieldUntil([] { return IsPopupMenuShown(); }, 500ms));
+}
+
+} // namespace

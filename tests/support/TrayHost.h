@@ -1,0 +1,30 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <sys/types.h>
+
+namespace testing_support {
+
+// A notification-area host (trayer, an XEmbed tray) on the test's display, started at
+// construction and ended at destruction; the constructor fails the test when the host does not
+// come up within 10 s.
+class TrayHost {
+public:
+    TrayHost();
+    ~TrayHost();
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+    // Ends the host now (SIGTERM), as a tray host that dies while the program runs.
+    void Stop();
+
+    // The screen rectangle of the icon embedded in the host (the host's only icon); empty
+    // until one shows.
+    wxRect IconScreenRect() const;
+
+private:
+    pid_t pid_ = -1;
+};
+
+} // namespace testing_support
