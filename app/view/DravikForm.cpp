@@ -1,9 +1,9 @@
 #include "app/view/DravikForm.h"
 
 #include "app/CommandIds.h"
+#include "app/view/ProtocolList.h"
 
 #include <wx/button.h>
-#include <wx/listctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -29,7 +29,7 @@ CDravikForm::CDravikForm(wxWindow* parent)
     nextLogFile = new wxTextCtrl(this, IDC_NEXT_LOG_FILE, "---", at(100, 40), size(200, 13), wxTE_READONLY);
 
     new wxStaticBox(this, IDC_PROTOCOL_GROUP, "Protocol", at(7, 63), size(300, 128));
-    protocol = new wxListCtrl(this, IDC_PROTOCOL, at(14, 75), size(286, 110), wxLC_REPORT | wxLC_SINGLE_SEL);
+    protocol = new CProtocolList(this, IDC_PROTOCOL, at(14, 75), size(286, 110));
 
     status = new wxStaticText(this, IDC_STATUS, "Stopped...", at(7, 197), size(300, 11), wxBORDER_SUNKEN);
 

@@ -3,7 +3,7 @@
 #include "controls/ResizingFormView.h"
 
 class wxButton;
-class wxListCtrl;
+class CProtocolList;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -28,7 +28,7 @@ public:
     void OnInitialUpdate() override;
 
     wxButton* startButton;
-    wxListCtrl* protocol;
+    CProtocolList* protocol;
     wxStaticText* startTime;
     wxStaticText* packetCount;
     wxTextCtrl* nextLogFile;

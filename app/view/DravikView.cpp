@@ -144,6 +144,7 @@ void CDravikView::OnInitialUpdate() {
     list->InsertColumn(2, "Time", wxLIST_FORMAT_LEFT, 60);
     list->InsertColumn(3, "Data / Message", wxLIST_FORMAT_LEFT, 379);
     list->SetImageList(&images_, wxIMAGE_LIST_SMALL);
+    form_->protocol->Clear();
 
     tray_ = dynamic_cast<IAcquisitionTray*>(wxTheApp->GetTopWindow());
     packetCount_ = 0;
@@ -413,7 +414,7 @@ void CDravikView::OnRestart() {
 }
 
 void CDravikView::OnClearProtocol() {
-    form_->protocol->DeleteAllItems();
+    form_->protocol->Clear();
 }
 
 void CDravikView::OnStartStopCommand(wxCommandEvent&) {
@@ -457,14 +458,14 @@ void CDravikView::OnConnectorData(const char* data) {
         tray_->AnimateTrayIcon();
     }
     if (settings.Common.DisplayData != 0) {
-        AddProtocolEntry(hex ? text.c_str() : DisplayForm(data).c_str(), eProtocolData);
+        form_->protocol->Queue(ProtocolLine(hex ? text.c_str() : DisplayForm(data).c_str(), eProtocolData));
     }
     if (LogEnabled()) {
         logFile_.WriteLogLine(text.c_str());
     }
     ++packetCount_;
     packetCountText_.Printf("%03d", static_cast<int>(packetCount_));
-    UpdateForm();
+    ScheduleRefresh();
     if (settings.JavaScript.Enabled != 0) {
         RunOnDataScript(data);
     }
@@ -499,13 +500,32 @@ void CDravikView::OnConnectorError(int32_t code) {
     AddProtocolEntry(text.c_str(), eProtocolData);
 }
 
+CProtocolList::Line CDravikView::ProtocolLine(const char* text, ProtocolEntryType type) {
+    return {type, AnsiToWx(FormatDate().c_str()), AnsiToWx(FormatTime().c_str()), AnsiToWx(text)};
+}
+
 void CDravikView::AddProtocolEntry(const char* text, ProtocolEntryType type) {
-    wxListCtrl* list = form_->protocol;
-    const long item = list->InsertItem(0, wxString(), type);
-    list->SetItem(item, 1, AnsiToWx(FormatDate().c_str()));
-    list->SetItem(item, 2, AnsiToWx(FormatTime().c_str()));
-    list->SetItem(item, 3, AnsiToWx(text));
-    TrimProtocol();
+    form_->protocol->Add(ProtocolLine(text, type));
+}
+
+void CDravikView::ScheduleRefresh() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!refreshScheduled_) {
+        refreshScheduled_ = true;
+        batchStart_ = now;
+        CallAfter(&CDravikView::RefreshNow);
+    } else if (now - batchStart_ >= kLongestBatch) {
+        // A flood can keep the loop busy with packets before it ever repaints or goes idle: the
+        // form still changes, and is painted, this often.
+        RefreshNow();
+        form_->protocol->Update();
+    }
+}
+
+void CDravikView::RefreshNow() {
+    refreshScheduled_ = false;
+    form_->protocol->Flush();
+    UpdateForm();
 }
 
 void CDravikView::AddProtocolInfo(const char* text) {
@@ -531,18 +551,6 @@ void CDravikView::AddConnectorErrorEntry(const char* label, int32_t code) {
     line.Format("%s: (%08X, %s) ", label, static_cast<uint32_t>(code), message.c_str());
     SetAcquisitionState(eAcquisitionError);
     AddProtocolEntry(line.c_str(), eProtocolError);
-}
-
-void CDravikView::TrimProtocol() {
-    wxListCtrl* list = form_->protocol;
-    if (list->GetItemCount() <= kMaxProtocolLines) {
-        return;
-    }
-    list->Freeze();
-    for (int item = list->GetItemCount() - 1; item >= kKeptProtocolLines; --item) {
-        list->DeleteItem(item);
-    }
-    list->Thaw();
 }
 
 plx::CAStr CDravikView::FormatSystemError(uint32_t code, ErrorNumberKind kind) {

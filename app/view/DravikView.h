@@ -4,6 +4,7 @@
 #include "app/view/AcquisitionTray.h"
 #include "app/view/AcquisitionTypes.h"
 #include "app/view/ProtocolLines.h"
+#include "app/view/ProtocolList.h"
 #include "app/view/Varnex.h"
 #include "app/view/VarnexEventSink.h"
 #include "foundation/strings/AStr.h"
@@ -14,7 +15,9 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 
 class CDravikDoc;
 class CDravikForm;
@@ -26,12 +29,10 @@ class CDravikForm;
 // user-interface thread; the control's events arrive there through the thread's apartment.
 class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler {
 public:
-    // The protocol list's bounds: above kMaxProtocolLines it is cut to its kKeptProtocolLines newest.
-    static constexpr int kMaxProtocolLines = 1000;
-    static constexpr int kKeptProtocolLines = 500;
     // Timer ids: the log file's moves and the script timer.
     static constexpr int kLogTimerId = 1;
     static constexpr int kScriptTimerId = 2;
+    static constexpr std::chrono::milliseconds kLongestBatch{50};
 
     CDravikView();
     ~CDravikView() override;
@@ -68,7 +69,6 @@ public:
     void AddSystemErrorEntry(const char* label, uint32_t code, const char* text1, const char* text2,
                              ErrorNumberKind kind = ErrorNumberKind::System) override;
     void AddConnectorErrorEntry(const char* label, int32_t code);
-    void TrimProtocol();
     static plx::CAStr FormatSystemError(uint32_t code, ErrorNumberKind kind = ErrorNumberKind::System);
     static plx::CAStr FormatDate();
     static plx::CAStr FormatTime();
@@ -94,6 +94,10 @@ private:
     void RunOnStopScript();
 
     void UpdateForm();
+    // Packets change the form once per event-loop turn (or per kLongestBatch while flooded).
+    void ScheduleRefresh();
+    void RefreshNow();
+    static CProtocolList::Line ProtocolLine(const char* text, ProtocolEntryType type);
     void ArmLogTimer(int32_t seconds);
     bool ConnectorReportsOpen();
     bool LogEnabled() const;
@@ -107,6 +111,8 @@ private:
     wxWeakRef<CDravikForm> form_;
     CVarnex connector_;
     ComPtr<CVarnexEventSink> sink_;
+    bool refreshScheduled_ = false;
+    std::chrono::steady_clock::time_point batchStart_;
     IAcquisitionTray* tray_ = nullptr;
     CAcquisitionLogFile logFile_;
     wxImageList images_;

@@ -1,4 +1,5 @@
 #include "app/view/DravikForm.h"
+#include "app/view/ProtocolList.h"
 #include "tests/app/view/DravikViewFixture.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
@@ -36,6 +37,32 @@ TEST_F(DravikViewTest, ProtocolKeepsTheNewestOnTopAndCutsTheThousandAndFirstLine
     EXPECT_EQ(lines[499].text, "502");
     view_->OnClearProtocol();
     EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(DravikViewTest, QueuedLinesShowAsIfAddedOneByOne) {
+    CProtocolList& list = *view_->Form()->protocol;
+    for (int line = 1; line <= 600; ++line) {
+        list.Add({eProtocolInfo, "d", "t", wxString::Format("old%d", line)});
+    }
+    for (int line = 1; line <= 401; ++line) {
+        list.Queue({eProtocolData, "d", "t", wxString::Format("new%d", line)});
+    }
+    EXPECT_EQ(Lines().size(), 600u) << "queued lines wait for the flush";
+    list.Flush();
+    // One by one, the 401st new line made 1001 lines and cut them to the 500 newest.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 500u);
+    EXPECT_EQ(lines[0].text, "new401");
+    EXPECT_EQ(lines[400].text, "new1");
+    EXPECT_EQ(lines[400].image, eProtocolData);
+    EXPECT_EQ(lines[401].text, "old600");
+    EXPECT_EQ(lines[401].image, eProtocolInfo);
+    EXPECT_EQ(lines[499].text, "old502");
+    // A line shown at once comes after the queued ones.
+    list.Queue({eProtocolData, "d", "t", "queued"});
+    list.Add({eProtocolError, "d", "t", "at once"});
+    EXPECT_EQ(Lines()[0].text, "at once");
+    EXPECT_EQ(Lines()[1].text, "queued");
 }
 
 TEST_F(DravikViewTest, ErrorLinesNameTheNumberInEightDigitsAndMarkTheState) {
