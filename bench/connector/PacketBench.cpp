@@ -1,8 +1,9 @@
-// Listen mode from the device to the host: lines written into a pseudo-terminal (or a pipe behind
-// a device of the bench's own, which reads without the serial port's 1 ms read time-out) are read
-// by the receive thread, cut at CR LF, turned into text and raised as OnData on the host's thread.
-// Throughput in bytes and packets per second, against a bare read() loop over the same kind of
-// line in the same run, and the latency from the last byte written to OnData (median, p99).
+// Listen mode from the device to the host: lines written into a pseudo-terminal, a loopback TCP
+// connection (or a pipe behind a device of the bench's own, which reads without the serial port's
+// 1 ms read time-out) are read by the receive thread, cut at CR LF, turned into text and raised as
+// OnData on the host's thread. Throughput in bytes and packets per second for short lines and for
+// lines of 4 KiB, against a bare read() loop over the same kind of line in the same run, and the
+// latency from the last byte written to OnData (median, p99).
 #include "bench/connector/CountingSink.h"
 #include "bench/support/RegisteredComponent.h"
 #include "connector/control/Connector.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -94,6 +97,17 @@ private:
 const std::string kLine = "The quick brown fox jumps over the lazy dog.\r\n";
 constexpr int kLinesPerRound = 1000;
 
+// Writes all bytes to a blocking fd.
+void WriteAll(int fd, const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            return;
+        }
+        done += static_cast<size_t>(written);
+    }
+}
+
 // A raw pseudo-terminal: the bench writes into the master, the reader reads the slave.
 class PseudoTerminal {
 public:
@@ -110,16 +124,9 @@ public:
         tcsetattr(master, TCSANOW, &raw);
     }
     const std::string& Path() const { return path_; }
-    int Slave() const { return slave_.Get(); }
-    void Write(const std::string& bytes) const {
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t written = write(master_.Get(), bytes.data() + done, bytes.size() - done);
-            if (written <= 0) {
-                return;
-            }
-            done += static_cast<size_t>(written);
-        }
-    }
+    // What the bare loop reads.
+    int BareReader() const { return slave_.Get(); }
+    void Write(const std::string& bytes) const { WriteAll(master_.Get(), bytes); }
 
 private:
     platform::UniqueFd master_;
@@ -127,13 +134,55 @@ private:
     std::string path_;
 };
 
-std::string Round() {
+// kLinesPerRound lines of `lineSize` bytes, CR LF included.
+std::string Round(int64_t lineSize) {
+    std::string line = kLine;
+    line.resize(static_cast<size_t>(std::max<int64_t>(lineSize, 2)) - 2, 'x');
+    line += "\r\n";
     std::string round;
-    for (int line = 0; line < kLinesPerRound; ++line) {
-        round += kLine;
+    for (int count = 0; count < kLinesPerRound; ++count) {
+        round += line;
     }
     return round;
 }
+
+// A TCP connection over 127.0.0.1: the bench listens, the control (or the bare loop) connects, and
+// the accepted socket writes the rounds.
+class LoopbackTcp {
+public:
+    LoopbackTcp() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), size);
+        listen(listener_.Get(), 1);
+        getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    uint16_t Port() const { return port_; }
+    // Takes the connection that the control or the bare reader made.
+    void Accept() { writer_ = platform::UniqueFd(accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC)); }
+    int BareReader() {
+        if (!reader_.IsValid()) {
+            reader_ = platform::UniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(port_);
+            connect(reader_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+            Accept();
+        }
+        return reader_.Get();
+    }
+    void Write(const std::string& bytes) const { WriteAll(writer_.Get(), bytes); }
+
+private:
+    platform::UniqueFd listener_;
+    platform::UniqueFd writer_;
+    platform::UniqueFd reader_;
+    uint16_t port_ = 0;
+};
 
 // A pipe whose read end a CPipeDevice reads.
 class Pipe {
@@ -147,25 +196,27 @@ public:
         }
     }
     int ReadEnd() const { return read_.Get(); }
-    void Write(const std::string& bytes) const {
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t written = write(write_.Get(), bytes.data() + done, bytes.size() - done);
-            if (written <= 0) {
-                return;
-            }
-            done += static_cast<size_t>(written);
-        }
-    }
+    void Write(const std::string& bytes) const { WriteAll(write_.Get(), bytes); }
 
 private:
     platform::UniqueFd read_;
     platform::UniqueFd write_;
 };
 
-// A control listening on the pseudo-terminal (as its serial port) or on a pipe, packets cut at
-// CR LF; the calling thread is the host.
+// A control listening on the pseudo-terminal (as its serial port), on a TCP connection or on a
+// pipe, packets cut at CR LF; the calling thread is the host.
 class ListeningControl {
 public:
+    explicit ListeningControl(LoopbackTcp& line) {
+        Advise();
+        const std::string port = std::to_string(line.Port());
+        control_->put_IOType(eTCP);
+        control_->put_Host(ComBstr(u"127.0.0.1").Get());
+        control_->put_Service(ComBstr(std::u16string(port.begin(), port.end())).Get());
+        ready_ = SUCCEEDED(control_->Open());
+        line.Accept();
+        ready_ = ready_ && SUCCEEDED(control_->StartListen());
+    }
     explicit ListeningControl(const PseudoTerminal& line) {
         Advise();
         const ComBstr device(std::u16string(line.Path().begin(), line.Path().end()));
@@ -216,7 +267,7 @@ void ListenModeThroughput(benchmark::State& state) {
         if (!control.Ready()) {
             state.SkipWithError("the control did not start listening");
         }
-        const std::string round = Round();
+        const std::string round = Round(state.range(0));
         for (auto _ : state) {
             const size_t target = control.Sink().received + kLinesPerRound;
             std::thread writer([&] { line.Write(round); });
@@ -231,18 +282,20 @@ void ListenModeThroughput(benchmark::State& state) {
 }
 
 // The same rounds read with plain read() calls and cut at LF, nothing else.
+template <class Source>
 void BareReadThroughput(benchmark::State& state) {
-    PseudoTerminal line;
-    const std::string round = Round();
+    Source line;
+    const int reader = line.BareReader();
+    const std::string round = Round(state.range(0));
     std::vector<char> buffer(64000);
     for (auto _ : state) {
         std::thread writer([&] { line.Write(round); });
         size_t total = 0;
         size_t lines = 0;
         while (total < round.size()) {
-            pollfd fd{line.Slave(), POLLIN, 0};
+            pollfd fd{reader, POLLIN, 0};
             poll(&fd, 1, -1);
-            const ssize_t got = read(line.Slave(), buffer.data(), buffer.size());
+            const ssize_t got = read(reader, buffer.data(), buffer.size());
             if (got <= 0) {
                 break;
             }
@@ -284,11 +337,15 @@ void LastByteToOnDataLatency(benchmark::State& state) {
     CoUninitialize();
 }
 
-BENCHMARK(BareReadThroughput)->UseRealTime();
-BENCHMARK_TEMPLATE(ListenModeThroughput, PseudoTerminal)->UseRealTime();
-BENCHMARK_TEMPLATE(ListenModeThroughput, Pipe)->UseRealTime();
+// Line sizes: short packets, and packets of 4 KiB.
+BENCHMARK_TEMPLATE(BareReadThroughput, PseudoTerminal)->Arg(46)->Arg(4096)->UseRealTime();
+BENCHMARK_TEMPLATE(BareReadThroughput, LoopbackTcp)->Arg(46)->Arg(4096)->UseRealTime();
+BENCHMARK_TEMPLATE(ListenModeThroughput, PseudoTerminal)->Arg(46)->Arg(4096)->UseRealTime();
+BENCHMARK_TEMPLATE(ListenModeThroughput, Pipe)->Arg(46)->Arg(4096)->UseRealTime();
+BENCHMARK_TEMPLATE(ListenModeThroughput, LoopbackTcp)->Arg(46)->Arg(4096)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, PseudoTerminal)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, Pipe)->UseRealTime();
+BENCHMARK_TEMPLATE(LastByteToOnDataLatency, LoopbackTcp)->UseRealTime();
 
 } // namespace
 
