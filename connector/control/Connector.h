@@ -118,6 +118,7 @@ public:
     HRESULT OnClose() override;
     HRESULT OnError(LONG hr) override;
     HRESULT OnStatusChange(VARIANT vStates) override;
+    HRESULT DataReceivedBatch(ULONG count, BSTR* packets) override;
 
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;

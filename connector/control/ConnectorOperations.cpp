@@ -386,13 +386,25 @@ HRESULT CConnector::StopListen() {
 // --- event delivery, on the host's thread ---
 
 HRESULT CConnector::DataReceived(BSTR Data) {
+    return DataReceivedBatch(1, &Data);
+}
+
+HRESULT CConnector::DataReceivedBatch(ULONG count, BSTR* packets) {
     CDeliveryScope delivery(deliveryDepth_);
-    CTraceCall call(kControlTrace, "CConnector::DataReceived", 3);
-    CProxy_IVarnexEvents(events_).Fire_OnData(Data);
-    if (GetTraceLevel() >= 4) {
-        Info(platform::Utf16ToAnsi(ComBstr::CopyOf(Data).View()), 3);
+    const uint64_t session = listener_.Session();
+    for (ULONG i = 0; i < count; ++i) {
+        // A handler that stopped listen mode (or closed) ends the delivery of this session's packets.
+        if (i > 0 && (!listening_ || listener_.IsStopping() || listener_.Session() != session)) {
+            break;
+        }
+        CTraceCall call(kControlTrace, "CConnector::DataReceived", 3);
+        CProxy_IVarnexEvents(events_).Fire_OnData(packets[i]);
+        if (GetTraceLevel() >= 4) {
+            Info(platform::Utf16ToAnsi(ComBstr::CopyOf(packets[i]).View()), 3);
+        }
+        call.Return(S_OK);
     }
-    return call.Return(S_OK);
+    return S_OK;
 }
 
 HRESULT CConnector::OnError(LONG hr) {

@@ -14,6 +14,10 @@ struct IInternalConnector : IUnknown {
     virtual HRESULT OnClose() = 0;
     virtual HRESULT OnError(LONG hr) = 0;
     virtual HRESULT OnStatusChange(VARIANT vStates) = 0;
+    // Listen mode's packets queued so far, in the order received, in one call: the control raises
+    // OnData for each, and stops at a stop of listen mode that a handler made. An internal addition
+    // of the connector's own, so a busy line costs one cross-thread call per batch, not per packet.
+    virtual HRESULT DataReceivedBatch(ULONG count, BSTR* packets) = 0;
 };
 
 inline constexpr const IID& IID_IInternalConnector = IInternalConnector::kIid;

@@ -12,6 +12,11 @@ HRESULT CInternalConnectorLink::DataReceived(BSTR Data) {
     return control != nullptr ? control->DataReceived(Data) : kSessionEnded;
 }
 
+HRESULT CInternalConnectorLink::DataReceivedBatch(ULONG count, BSTR* packets) {
+    IInternalConnector* control = control_.load();
+    return control != nullptr ? control->DataReceivedBatch(count, packets) : kSessionEnded;
+}
+
 HRESULT CInternalConnectorLink::OnClose() {
     IInternalConnector* control = control_.load();
     return control != nullptr ? control->OnClose() : kSessionEnded;

@@ -18,6 +18,7 @@ public:
     HRESULT OnClose() override;
     HRESULT OnError(LONG hr) override;
     HRESULT OnStatusChange(VARIANT vStates) override;
+    HRESULT DataReceivedBatch(ULONG count, BSTR* packets) override;
 
 private:
     std::atomic<IInternalConnector*> control_{nullptr};

@@ -7,6 +7,7 @@
 #include "platform/com/StreamInterfaces.h"
 
 #include <string>
+#include <vector>
 
 // A delivery thread of listen mode: runs in a single-threaded apartment of its own, waits on its
 // queue and hands one item at a time to the control through a proxy of the control's
@@ -47,16 +48,19 @@ public:
         : CDeliveryThreadBase(terminator, name), queue_(queue) {}
 
 protected:
-    virtual void Deliver(IInternalConnector& control, Item& item) = 0;
+    // Hands the control the items of one delivery, in queue order.
+    virtual void Deliver(IInternalConnector& control, std::vector<Item>& items) = 0;
+    // How many queued items one delivery takes at most.
+    virtual size_t BatchLimit() const { return 1; }
 
     void Command() override {
         if (!queue_.Wait(Terminator()) || !Terminator().EnterDelivery(*this)) {
             return;
         }
-        // An item taken while a stop is under way is dropped with the rest of the queue.
-        std::optional<Item> item = queue_.Pop();
-        if (item && MayIContinue()) {
-            Deliver(*Control(), *item);
+        // Items taken while a stop is under way are dropped with the rest of the queue.
+        std::vector<Item> items = queue_.PopUpTo(BatchLimit());
+        if (!items.empty() && MayIContinue()) {
+            Deliver(*Control(), items);
         }
         Terminator().LeaveDelivery();
     }

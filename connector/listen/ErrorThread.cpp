@@ -1,5 +1,7 @@
 #include "connector/listen/ErrorThread.h"
 
-void CErrorThread::Deliver(IInternalConnector& control, HRESULT& error) {
-    control.OnError(error);
+void CErrorThread::Deliver(IInternalConnector& control, std::vector<HRESULT>& errors) {
+    for (const HRESULT error : errors) {
+        control.OnError(error);
+    }
 }

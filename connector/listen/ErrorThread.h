@@ -9,5 +9,5 @@ public:
         : CDeliveryThread(terminator, queue, "ErrorThread") {}
 
 protected:
-    void Deliver(IInternalConnector& control, HRESULT& error) override;
+    void Deliver(IInternalConnector& control, std::vector<HRESULT>& errors) override;
 };

@@ -42,6 +42,8 @@ public:
     // delivery threads have delivered every queued item, or `limitMs` has passed, or a handler
     // stopped listen mode.
     void DeliverReceived(uint32_t limitMs);
+    // Grows with every stop: what a session queued belongs to it alone.
+    uint64_t Session() const { return terminator_.Session(); }
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
     bool IsStopping() const { return terminator_.IsStopping(); }
 

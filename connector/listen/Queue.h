@@ -3,10 +3,11 @@
 #include "connector/listen/Terminator.h"
 #include "platform/sync/Event.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
+#include <vector>
 
 // A FIFO between listen mode's receive thread (the one producer) and one delivery thread (the one
 // consumer). The signal is reset only under the lock and only when the queue is empty, and set
@@ -24,14 +25,16 @@ public:
         signal_.Set();
     }
 
-    // The front item, removed; nullopt when the queue is empty.
-    std::optional<Item> Pop() {
+    // Up to `limit` items from the front, removed, in order.
+    std::vector<Item> PopUpTo(size_t limit) {
         std::scoped_lock lock(lock_);
-        if (items_.empty()) {
-            return std::nullopt;
+        const size_t count = std::min(limit, items_.size());
+        std::vector<Item> front;
+        front.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            front.push_back(std::move(items_.front()));
+            items_.pop_front();
         }
-        std::optional<Item> front(std::move(items_.front()));
-        items_.pop_front();
         return front;
     }
 

@@ -10,5 +10,5 @@ public:
         : CDeliveryThread(terminator, queue, "StateThread") {}
 
 protected:
-    void Deliver(IInternalConnector& control, CDWORDArray& states) override;
+    void Deliver(IInternalConnector& control, std::vector<CDWORDArray>& reports) override;
 };

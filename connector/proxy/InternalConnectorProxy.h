@@ -15,6 +15,7 @@ public:
     HRESULT OnClose() override;
     HRESULT OnError(LONG hr) override;
     HRESULT OnStatusChange(VARIANT vStates) override;
+    HRESULT DataReceivedBatch(ULONG count, BSTR* packets) override;
 
 private:
     ComPtr<IProxyChannel> channel_;

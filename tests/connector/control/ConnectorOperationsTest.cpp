@@ -488,6 +488,35 @@ TEST_F(ConnectorOperationsTest, StopListenDropsWhatItsSessionLeftQueued) {
     EXPECT_EQ(control->Close(), S_OK);
 }
 
+// Packets queued together reach the host in one delivery; a handler that stops listen mode ends it
+// there, so none of the rest follows.
+TEST_F(ConnectorOperationsTest, AStopFromAnOnDataHandlerEndsTheDeliveryOfItsBatch) {
+    testing_support::ScopedTempDir folder;
+    const std::string file = (folder.Path() / "idle.bin").string();
+    std::ofstream{file};
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eFILE, file);
+    ASSERT_EQ(control->Open(), S_OK);
+    CListener& listener = Access::Listener(*control);
+    for (const char16_t* packet : {u"one", u"two", u"three", u"four"}) {
+        listener.DataQueue().Push(ComBstr(packet));
+    }
+    sink->handler = [&](const CConnectorEventRecorder::Event& event) {
+        if (event.text == u"two") {
+            control->StopListen();
+        }
+    };
+    ASSERT_EQ(control->StartListen(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return sink->events.size() >= 2; }));
+    const auto settle = Clock::now() + std::chrono::milliseconds(200);
+    PumpUntil([&] { return Clock::now() > settle; });
+    ASSERT_EQ(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events[0].text, u"one");
+    EXPECT_EQ(sink->events[1].text, u"two");
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
 // A delivery waiting for the host when it stops listening runs during the stop; its handler cannot
 // start listening again while the stop is under way.
 TEST_F(ConnectorOperationsTest, StartListenFromAHandlerDuringAStopIsBusy) {

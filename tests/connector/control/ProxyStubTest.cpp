@@ -34,6 +34,13 @@ public:
         packet = ComBstr::CopyOf(Data).View();
         return S_OK;
     }
+    HRESULT DataReceivedBatch(ULONG count, BSTR* packets) override {
+        Record();
+        for (ULONG i = 0; i < count; ++i) {
+            batch.emplace_back(ComBstr::CopyOf(packets[i]).View());
+        }
+        return S_OK;
+    }
     HRESULT OnClose() override {
         Record();
         closed = true;
@@ -61,6 +68,7 @@ public:
 
     std::vector<pid_t> threads;
     std::u16string packet;
+    std::vector<std::u16string> batch;
     bool closed = false;
     LONG error = 0;
     std::vector<LONG> states;
@@ -106,6 +114,9 @@ TEST(ProxyStubTest, DeliveryCallsRunOnTheHostThreadWithTheirArgumentsWhole) {
         if (SUCCEEDED(hr)) {
             ComBstr data(packet);
             results.push_back(proxy->DataReceived(data.Get()));
+            ComBstr second(u"second");
+            BSTR batch[] = {data.Get(), second.Get()};
+            results.push_back(proxy->DataReceivedBatch(2, batch));
             results.push_back(proxy->OnError(static_cast<LONG>(0x80070005)));
             results.push_back(proxy->OnStatusChange(StateArray({1007, 2005})));
             results.push_back(proxy->OnClose());
@@ -119,9 +130,10 @@ TEST(ProxyStubTest, DeliveryCallsRunOnTheHostThreadWithTheirArgumentsWhole) {
     delivery.join();
 
     ASSERT_EQ(waited, S_OK);
-    EXPECT_EQ(results, (std::vector<HRESULT>{S_OK, S_OK, S_OK, S_OK, S_FALSE}));
-    EXPECT_EQ(recorder->threads, std::vector<pid_t>(4, gettid()));
+    EXPECT_EQ(results, (std::vector<HRESULT>{S_OK, S_OK, S_OK, S_OK, S_OK, S_FALSE}));
+    EXPECT_EQ(recorder->threads, std::vector<pid_t>(5, gettid()));
     EXPECT_EQ(recorder->packet, packet);
+    EXPECT_EQ(recorder->batch, (std::vector<std::u16string>{packet, u"second"}));
     EXPECT_EQ(recorder->error, static_cast<LONG>(0x80070005));
     EXPECT_EQ(recorder->states, (std::vector<LONG>{1007, 2005}));
     EXPECT_TRUE(recorder->closed);

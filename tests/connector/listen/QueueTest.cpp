@@ -9,17 +9,17 @@
 
 namespace {
 
-TEST(Queue, PopsInPushOrderAndNothingWhenEmpty) {
+TEST(Queue, PopsInPushOrderUpToTheLimitAndNothingWhenEmpty) {
     CQueue<HRESULT> errors;
     EXPECT_TRUE(errors.IsEmpty());
     for (HRESULT hr : {HRESULT(0x80070005), HRESULT(0x800705B4), HRESULT(0x80004005)}) {
         errors.Push(hr);
     }
     EXPECT_FALSE(errors.IsEmpty());
-    EXPECT_EQ(errors.Pop(), HRESULT(0x80070005));
-    EXPECT_EQ(errors.Pop(), HRESULT(0x800705B4));
-    EXPECT_EQ(errors.Pop(), HRESULT(0x80004005));
-    EXPECT_EQ(errors.Pop(), std::nullopt);
+    EXPECT_EQ(errors.PopUpTo(1), std::vector<HRESULT>{HRESULT(0x80070005)});
+    EXPECT_EQ(errors.PopUpTo(5), (std::vector<HRESULT>{HRESULT(0x800705B4), HRESULT(0x80004005)}));
+    EXPECT_TRUE(errors.PopUpTo(5).empty());
+    EXPECT_TRUE(errors.IsEmpty());
 }
 
 TEST(Queue, WaitAnswersAtOnceWhenAnItemIsWaitingAndFalseWhenAStopBegins) {
@@ -27,7 +27,7 @@ TEST(Queue, WaitAnswersAtOnceWhenAnItemIsWaitingAndFalseWhenAStopBegins) {
     CQueue<int> queue;
     queue.Push(1);
     EXPECT_TRUE(queue.Wait(terminator));
-    queue.Pop();
+    queue.PopUpTo(1);
 
     terminator.TerminateEvent().Set();
     EXPECT_FALSE(queue.Wait(terminator)) << "empty queue during a stop";
@@ -42,7 +42,9 @@ TEST(Queue, ConsumerSeesEveryItemOfABusyProducerInOrder) {
     std::vector<int> received;
     std::thread consumer([&] {
         while (static_cast<int>(received.size()) < kItems && queue.Wait(terminator)) {
-            received.push_back(queue.Pop().value_or(-1));
+            for (const int item : queue.PopUpTo(64)) {
+                received.push_back(item);
+            }
         }
     });
     for (int item = 0; item < kItems; ++item) {
