@@ -84,17 +84,26 @@ TEST_F(TCPIOTransfer, WaitsReportWritabilityOnceThenDataAsStates) {
 
     EXPECT_EQ(Wait(client_, 100).hr, kTimeout);
 
-    std::thread late([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        peer_.Send("d");
-    });
-    const WaitOutcome data = Wait(client_, 5000);
-    late.join();
-    EXPECT_EQ(data.hr, S_OK);
-    EXPECT_TRUE(data.data);
+    // Bytes that end a wait report 2000. Under load the byte may be there before the wait begins
+    // (reported without states, below): send until one wait ends by data.
+    WaitOutcome data;
+    for (int attempt = 0; attempt < 20 && data.states != std::vector<uint32_t>{2000}; ++attempt) {
+        std::thread late([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            peer_.Send("d");
+        });
+        data = Wait(client_, 5000);
+        late.join();
+        EXPECT_EQ(data.hr, S_OK);
+        EXPECT_TRUE(data.data);
+        HRESULT hr = E_FAIL;
+        Read(client_, 1, 1000, hr);
+    }
     EXPECT_EQ(data.states, std::vector<uint32_t>{2000});
 
     // Bytes that are already there end the wait at once, without states.
+    peer_.Send("q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const WaitOutcome queued = Wait(client_, 5000);
     EXPECT_EQ(queued.hr, S_OK);
     EXPECT_TRUE(queued.data);
