@@ -1,26 +1,14 @@
 #include "app/shell/PasswordDlg.h"
 
-#include "platform/text/AnsiText.h"
+#include "app/ProgramTitle.h"
+#include "app/WxAnsiText.h"
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString FromAnsi(const std::string& ansi) {
-    return wxString::FromUTF8(platform::AnsiToUtf8(ansi));
-}
-
-std::string ToAnsi(const wxString& text) {
-    return platform::Utf8ToAnsi(text.utf8_string());
-}
-
-} // namespace
 
 CPasswordDlg::CPasswordDlg(int mode, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Password"), m_mode(mode) {
@@ -70,16 +58,16 @@ void CPasswordDlg::OnInitDialog(wxInitDialogEvent&) {
 }
 
 bool CPasswordDlg::TransferDataToWindow() {
-    m_passwordEdit->ChangeValue(FromAnsi(m_password));
-    m_confirmationEdit->ChangeValue(FromAnsi(m_confirmation));
+    m_passwordEdit->ChangeValue(AnsiToWx(m_password));
+    m_confirmationEdit->ChangeValue(AnsiToWx(m_confirmation));
     m_lockInterfaceCheck->SetValue(m_lockInterface != 0);
     m_lockPreferencesCheck->SetValue(m_lockPreferences != 0);
     return true;
 }
 
 bool CPasswordDlg::TransferDataFromWindow() {
-    m_password = ToAnsi(m_passwordEdit->GetValue());
-    m_confirmation = ToAnsi(m_confirmationEdit->GetValue());
+    m_password = WxToAnsi(m_passwordEdit->GetValue());
+    m_confirmation = WxToAnsi(m_confirmationEdit->GetValue());
     m_lockInterface = m_lockInterfaceCheck->GetValue() ? 1 : 0;
     m_lockPreferences = m_lockPreferencesCheck->GetValue() ? 1 : 0;
     return true;
@@ -103,7 +91,7 @@ void CPasswordDlg::OnOK(wxCommandEvent&) {
 }
 
 void CPasswordDlg::Refuse(const wxString& message) {
-    wxMessageBox(message, wxTheApp->GetAppDisplayName(), wxOK | wxICON_INFORMATION, this);
+    wxMessageBox(message, kProgramTitle, wxOK | wxICON_INFORMATION, this);
     m_password.clear();
     m_confirmation.clear();
     TransferDataToWindow();
