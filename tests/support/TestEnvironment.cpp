@@ -26,8 +26,10 @@ public:
         const auto& root = ScratchRoot();
         std::filesystem::create_directories(root / "tmp");
         std::filesystem::create_directories(root / "config");
+        std::filesystem::create_directories(root / "data");
         setenv("TMPDIR", (root / "tmp").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         setenv("DRAVIK_REGISTRY", (root / "registry").c_str(), 1);
     }
     void TearDown() override {
@@ -38,7 +40,9 @@ public:
 
 } // namespace
 
-void InstallScratchEnvironment() { testing::AddGlobalTestEnvironment(new ScratchEnvironment); }
+void InstallScratchEnvironment() {
+    testing::AddGlobalTestEnvironment(new ScratchEnvironment);
+}
 
 const std::filesystem::path& ScratchRoot() {
     static const std::filesystem::path root = MakeScratchRoot();

@@ -35,11 +35,12 @@ private:
     std::optional<std::string> previous_;
 };
 
-// Registers the global test environment that points TMPDIR, XDG_CONFIG_HOME and DRAVIK_REGISTRY
+// Registers the global test environment that points TMPDIR, XDG_CONFIG_HOME, XDG_DATA_HOME and
+// DRAVIK_REGISTRY
 // into the scratch folder and removes it at the end. Every test main calls it.
 void InstallScratchEnvironment();
 
-// The per-process scratch folder that TestMain points TMPDIR, XDG_CONFIG_HOME and
+// The per-process scratch folder that TestMain points TMPDIR, XDG_CONFIG_HOME, XDG_DATA_HOME and
 // DRAVIK_REGISTRY into, so that no test touches the user's own files.
 const std::filesystem::path& ScratchRoot();
 

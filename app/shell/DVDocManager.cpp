@@ -1,0 +1,129 @@
+#include "app/shell/DVDocManager.h"
+
+#include "app/ProgramTitle.h"
+#include "app/WxAnsiText.h"
+#include "app/shell/DravikApp.h"
+#include "app/shell/MainFrame.h"
+#include "app/view/DravikDoc.h"
+#include "platform/registry/Registry.h"
+
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+constexpr const char* kRecentFileKey = "Software\\Calvaro\\Dravik\\2.0\\Recent File List";
+// GTK matches patterns with case, so both spellings of the extension are listed.
+constexpr const char* kFileFilter = "Dravik Files (*.DKI)|*.DKI;*.dki|All Files (*.*)|*";
+
+} // namespace
+
+CDVDocManager::CDVDocManager() : wxDocManager(0, false) {
+    Bind(wxEVT_MENU, &CDVDocManager::OnNew, this, wxID_NEW);
+    Bind(wxEVT_MENU, &CDVDocManager::OnOpen, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &CDVDocManager::OnRecentFile, this, wxID_FILE1, wxID_FILE1 + kRecentFiles - 1);
+}
+
+wxString CDVDocManager::MakeNewDocumentName() {
+    return "Dravik";
+}
+
+wxFileHistory* CDVDocManager::OnCreateFileHistory() {
+    return new wxFileHistory(kRecentFiles);
+}
+
+bool CDVDocManager::PromptFileName(wxString& name, bool open) {
+    const wxFileName current(name);
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), open ? "Open" : "Save As", current.GetPath(),
+                        current.GetFullName(), kFileFilter,
+                        open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) {
+        return false;
+    }
+    wxFileName chosen(dialog.GetPath());
+    if (!open && !chosen.HasExt()) {
+        // The dialog asked about the name as typed; the name with the extension is asked here.
+        chosen.SetExt("DKI");
+        if (chosen.FileExists() &&
+            wxMessageBox(
+                wxString::Format("%s already exists.\nDo you want to replace it?", chosen.GetFullName()),
+                "Save As", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) != wxYES) {
+            return false;
+        }
+    }
+    name = chosen.GetFullPath();
+    return true;
+}
+
+bool CDVDocManager::OpenInPlace(const wxString& path) {
+    auto* document = dynamic_cast<CDravikDoc*>(GetCurrentDocument());
+    if (document == nullptr || !document->OnSaveModified() || !document->OnOpenDocument(path)) {
+        return false;
+    }
+    document->SetFilename(path, true);
+    document->SetTitle(wxFileName(path).GetFullName());
+    document->Modify(false);
+    document->SetDocumentSaved(true);
+    AddFileToHistory(path);
+    wxGetApp().Frame()->PrepareView(false);
+    return true;
+}
+
+void CDVDocManager::OnNew(wxCommandEvent&) {
+    auto* document = dynamic_cast<CDravikDoc*>(GetCurrentDocument());
+    if (document == nullptr || !document->OnSaveModified() || !document->OnNewDocument()) {
+        return;
+    }
+    wxGetApp().Frame()->PrepareView(false);
+}
+
+void CDVDocManager::OnOpen(wxCommandEvent&) {
+    wxDocument* document = GetCurrentDocument();
+    wxString name = document != nullptr ? document->GetFilename() : wxString();
+    if (PromptFileName(name, true)) {
+        OpenInPlace(name);
+    }
+}
+
+void CDVDocManager::OnRecentFile(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    wxFileHistory* history = GetFileHistory();
+    if (history == nullptr || index >= history->GetCount()) {
+        return;
+    }
+    const wxString path = history->GetHistoryFile(index);
+    if (!wxFileName::FileExists(path)) {
+        wxMessageBox(wxString::Format("The configuration file \"%s\" no longer exists.", path), kProgramTitle,
+                     wxOK | wxICON_EXCLAMATION);
+        history->RemoveFileFromHistory(index);
+        return;
+    }
+    OpenInPlace(path);
+}
+
+void CDVDocManager::LoadRecentFiles() {
+    const platform::Registry registry;
+    // The list holds the newest first; adding the oldest first keeps that order.
+    for (size_t i = kRecentFiles; i >= 1; --i) {
+        if (const auto file = registry.GetString(kRecentFileKey, "File" + std::to_string(i))) {
+            if (!file->empty()) {
+                AddFileToHistory(AnsiToWx(*file));
+            }
+        }
+    }
+}
+
+void CDVDocManager::SaveRecentFiles() {
+    wxFileHistory* history = GetFileHistory();
+    platform::Registry registry;
+    registry.Update([&](platform::RegistryKey& root) {
+        root.DeleteKey(kRecentFileKey);
+        platform::RegistryKey& key = root.CreateKey(kRecentFileKey);
+        for (size_t i = 0; history != nullptr && i < history->GetCount(); ++i) {
+            key.SetValue("File" + std::to_string(i + 1), WxToAnsi(history->GetHistoryFile(i)));
+        }
+        return true;
+    });
+}

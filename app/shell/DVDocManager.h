@@ -1,0 +1,34 @@
+#pragma once
+
+#include <wx/docview.h>
+
+// The program's document manager: one document and one view for the whole run, which New, Open
+// and the recent files reload in place (file dialog, save question, then the document's own
+// questions and reading) instead of closing and recreating them; the file prompt with the ".DKI"
+// filter; the recent-file list kept in the registry.
+class CDVDocManager : public wxDocManager {
+public:
+    static constexpr size_t kRecentFiles = 4;
+
+    // Call Initialize() after construction (the file history is made by a virtual function).
+    CDVDocManager();
+
+    // The name of a new document.
+    wxString MakeNewDocumentName() override;
+    wxFileHistory* OnCreateFileHistory() override;
+
+    // The file dialog of Open (`open`) or Save As, starting at `name`; false when cancelled.
+    // A name typed without an extension gets ".DKI".
+    bool PromptFileName(wxString& name, bool open);
+    // Opens `path` into the current document; false when the document stays as it was.
+    bool OpenInPlace(const wxString& path);
+
+    // The recent-file list: read from the registry at start, written at exit.
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+
+private:
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+};

@@ -1,0 +1,244 @@
+#include "app/shell/DravikApp.h"
+
+#include "app/ProgramTitle.h"
+#include "app/WxAnsiText.h"
+#include "app/shell/DVDocManager.h"
+#include "app/shell/FileTypeRegistration.h"
+#include "app/shell/MainFrame.h"
+#include "app/view/DravikDoc.h"
+#include "app/view/DravikView.h"
+#include "platform/com/ComInitialize.h"
+#include "platform/com/MainContextSource.h"
+
+#include <glib-unix.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+CDravikApp& wxGetApp() {
+    return *static_cast<CDravikApp*>(wxApp::GetInstance());
+}
+
+namespace {
+
+// This program's executable, as the desktop entry must start it.
+std::string ExecutablePath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+// wx's own assertions go to stderr: a modal box about an internal check would block the program.
+void LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+    std::fprintf(stderr, "dravik: wx assertion %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                 function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
+
+} // namespace
+
+CDravikApp::CDravikApp(CommandLineInfo commandLine) : commandLine_(std::move(commandLine)) {}
+
+CDravikApp::~CDravikApp() = default;
+
+CDravikDoc* CDravikApp::Document() const {
+    CMainFrame* frame = Frame();
+    return frame != nullptr ? frame->Document() : nullptr;
+}
+
+CMainFrame* CDravikApp::Frame() const {
+    return dynamic_cast<CMainFrame*>(GetTopWindow());
+}
+
+bool CDravikApp::OnInit() {
+    SetAppName("Dravik");
+    SetAppDisplayName(kProgramTitle);
+    comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
+    // Calls from the connector's threads into this thread's objects run from the main loop.
+    mainContextSource_ = std::make_unique<MainContextSource>();
+
+    auto* manager = new CDVDocManager;
+    manager->Initialize();
+    manager->LoadRecentFiles();
+    new wxDocTemplate(manager, "Dravik Files (*.DKI)", "*.DKI;*.dki", "", "DKI", "Dravik.Document",
+                      "Dravik View", CLASSINFO(CDravikDoc), CLASSINFO(CDravikView), wxTEMPLATE_VISIBLE);
+
+    const std::string executable = ExecutablePath();
+    if (!executable.empty() && !file_type_registration::IsRegisteredFor(executable)) {
+        file_type_registration::RegisterInBackground(executable);
+    }
+
+    auto* frame = new CMainFrame(manager);
+    SetTopWindow(frame);
+    if (!frame->CreateBars()) {
+        std::fprintf(stderr, "dravik: the main window's tool bar or status bar could not be created\n");
+        frame->Destroy();
+        return false;
+    }
+    if (manager->GetFileHistory() != nullptr) {
+        manager->FileHistoryUseMenu(frame->GetMenuBar()->GetMenu(0));
+        manager->FileHistoryAddFilesToMenu();
+    }
+
+    if (!OpenStartDocument()) {
+        frame->Destroy();
+        return false;
+    }
+    frame->PrepareView(true);
+    CDravikDoc* document = Document();
+    if (document != nullptr && document->Settings().Common.StartMinimized != 0) {
+        MinimizeMainWindow();
+    } else {
+        frame->Show();
+    }
+    WatchTerminationSignals();
+    return true;
+}
+
+bool CDravikApp::OpenStartDocument() {
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (commandLine_.document.empty()) {
+        return manager->CreateDocument(wxString(), wxDOC_NEW) != nullptr;
+    }
+    const wxString path = wxString::FromUTF8(commandLine_.document);
+    if (manager->CreateDocument(path, wxDOC_SILENT) != nullptr) {
+        return true;
+    }
+    // The open itself has told why when it could read the file; this says which file ends the start.
+    std::fprintf(stderr, "dravik: the configuration file \"%s\" could not be opened\n",
+                 commandLine_.document.c_str());
+    wxMessageBox(wxString::Format("The configuration file \"%s\" could not be opened.", path), kProgramTitle,
+                 wxOK | wxICON_ERROR);
+    startFailureStatus_ = 1;
+    return false;
+}
+
+void CDravikApp::WatchTerminationSignals() {
+    // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
+    // questions, once an open modal dialog has ended (its loop must unwind first).
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (size_t i = 0; i < 3; ++i) {
+        signalSources_[i] = g_unix_signal_add(
+            signals[i],
+            [](gpointer) -> gboolean {
+                wxGetApp().CallAfter([] {
+                    auto closeWhenIdle = std::make_shared<wxTimer>();
+                    closeWhenIdle->Bind(wxEVT_TIMER, [closeWhenIdle](wxTimerEvent&) {
+                        if (wxEventLoopBase::GetActive() != wxGetApp().GetMainLoop()) {
+                            return;
+                        }
+                        closeWhenIdle->Stop();
+                        if (CMainFrame* frame = wxGetApp().Frame()) {
+                            frame->CloseWithoutQuestions();
+                        } else {
+                            wxGetApp().ExitMainLoop();
+                        }
+                        wxGetApp().CallAfter([closeWhenIdle] {});
+                    });
+                    closeWhenIdle->Start(50);
+                });
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr);
+    }
+}
+
+int CDravikApp::OnRun() {
+    return wxApp::OnRun();
+}
+
+int CDravikApp::OnExit() {
+    if (auto* manager = dynamic_cast<CDVDocManager*>(wxDocManager::GetDocumentManager())) {
+        manager->SaveRecentFiles();
+        delete manager;
+    }
+    for (unsigned& source : signalSources_) {
+        if (source != 0) {
+            g_source_remove(source);
+            source = 0;
+        }
+    }
+    mainContextSource_.reset();
+    if (comInitialized_) {
+        CoUninitialize();
+        comInitialized_ = false;
+    }
+    return wxApp::OnExit();
+}
+
+void CDravikApp::MinimizeMainWindow() {
+    CMainFrame* frame = Frame();
+    if (frame == nullptr) {
+        return;
+    }
+    frame->Iconize(true);
+    frame->Show();
+    frame->MinimizeToTray();
+}
+
+int CDravikApp::AddProtocolEntry(const char* text, ProtocolEntryType type) {
+    CMainFrame* frame = Frame();
+    CDravikView* view = frame != nullptr ? frame->View() : nullptr;
+    if (view == nullptr) {
+        return 0;
+    }
+    view->AddProtocolEntry(text, type);
+    return 1;
+}
+
+int RunDravik(int argc, char** argv) {
+    // The program speaks X11 (key grabs, XTest, EWMH); GTK must not pick Wayland.
+    setenv("GDK_BACKEND", "x11", 1);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::error_code error;
+    const CommandLineInfo info =
+        CommandLineInfo::Parse(arguments, std::filesystem::current_path(error).string());
+    switch (info.action) {
+    case CommandLineInfo::Action::ExitAtOnce:
+        // Embedding and automation have nothing to serve in this program.
+        return 0;
+    case CommandLineInfo::Action::RegisterFileType:
+        if (!file_type_registration::Register(ExecutablePath())) {
+            std::fprintf(stderr, "dravik: the file type could not be registered completely\n");
+            return 1;
+        }
+        return 0;
+    case CommandLineInfo::Action::UnregisterFileType:
+        if (!file_type_registration::Unregister()) {
+            std::fprintf(stderr, "dravik: the file type could not be unregistered completely\n");
+            return 1;
+        }
+        return 0;
+    case CommandLineInfo::Action::Unsupported:
+        std::fprintf(stderr, "dravik: %s is not supported: printing and DDE are not offered\n",
+                     info.unsupported.c_str());
+        return 2;
+    case CommandLineInfo::Action::Run:
+        break;
+    }
+
+    wxApp::SetInstance(new CDravikApp(info));
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "dravik: the display could not be opened\n");
+        return 1;
+    }
+    wxSetAssertHandler(LogAssertion);
+    int status = 0;
+    if (wxTheApp->CallOnInit()) {
+        status = wxTheApp->OnRun();
+        wxTheApp->OnExit();
+    } else {
+        status = wxGetApp().StartFailureStatus();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return status;
+}

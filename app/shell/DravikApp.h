@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/shell/CommandLineInfo.h"
+#include "app/shell/DialogEntryPoints.h"
+#include "app/view/AcquisitionTypes.h"
+
+#include <wx/app.h>
+
+#include <memory>
+
+class CDravikDoc;
+class CMainFrame;
+class MainContextSource;
+
+// The application object: starts the object model and the main loop's service of it, the
+// document manager with the one document template, the frame with the command line's document,
+// and ends them in order. Its exit status is the program's.
+class CDravikApp : public wxApp {
+public:
+    explicit CDravikApp(CommandLineInfo commandLine);
+    ~CDravikApp() override;
+
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+
+    // The status the program ends with when OnInit refused to start.
+    int StartFailureStatus() const { return startFailureStatus_; }
+
+    CDravikDoc* Document() const;
+    CMainFrame* Frame() const;
+    DialogEntryPoints& Dialogs() { return dialogs_; }
+
+    AcquisitionState GetAcquisitionState() const { return acquisitionState_; }
+    void StoreAcquisitionState(AcquisitionState state) { acquisitionState_ = state; }
+
+    // Minimises the main window, then hides it behind the tray icon when the document asks so.
+    void MinimizeMainWindow();
+    // A protocol line through the view; 0 without a view.
+    int AddProtocolEntry(const char* text, ProtocolEntryType type);
+
+    // The last section the script editor was closed at ("OnData" at start).
+    int& LastScriptEditorSection() { return lastScriptEditorSection_; }
+
+private:
+    bool OpenStartDocument();
+    void WatchTerminationSignals();
+
+    CommandLineInfo commandLine_;
+    DialogEntryPoints dialogs_;
+    AcquisitionState acquisitionState_ = eAcquisitionError;
+    int lastScriptEditorSection_ = 2;
+    int startFailureStatus_ = 1;
+    bool comInitialized_ = false;
+    std::unique_ptr<MainContextSource> mainContextSource_;
+    unsigned signalSources_[3] = {0, 0, 0};
+};
+
+wxDECLARE_APP(CDravikApp);
+
+// The program: parses the command line, does what needs no window (file-type registration,
+// refusals), else runs the application; returns the exit status.
+int RunDravik(int argc, char** argv);

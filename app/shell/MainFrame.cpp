@@ -1,0 +1,418 @@
+#include "app/shell/MainFrame.h"
+
+#include "app/CommandIds.h"
+#include "app/ProgramTitle.h"
+#include "app/WxAnsiText.h"
+#include "app/shell/CommandUpdateRules.h"
+#include "app/shell/DravikApp.h"
+#include "app/shell/MainMenu.h"
+#include "app/view/DravikDoc.h"
+#include "app/view/DravikForm.h"
+#include "app/view/DravikView.h"
+#include "controls/TrueColorToolBar.h"
+#include "foundation/strings/AStr.h"
+#include "platform/errors/LastError.h"
+#include "platform/x11/GlobalHotKey.h"
+
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+using namespace command_ids;
+
+namespace {
+
+constexpr int kToolBarButtons[] = {ID_FILE_NEW,
+                                   ID_FILE_OPEN,
+                                   ID_FILE_SAVE,
+                                   wxID_SEPARATOR,
+                                   ID_TOOLBAR_START,
+                                   ID_COMMUNICATION_STOP,
+                                   ID_VIEW_CLEAR_PROTOCOL,
+                                   wxID_SEPARATOR,
+                                   ID_CONFIGURATION_INTERFACE,
+                                   ID_CONFIGURATION_HOTKEY,
+                                   ID_CONFIGURATION_SCRIPT_EDITOR,
+                                   ID_CONFIGURATION_PREFERENCES,
+                                   wxID_SEPARATOR,
+                                   ID_APP_ABOUT};
+// The status bar: the message pane, then Caps Lock, Num Lock and Scroll Lock.
+constexpr const char* kIndicatorTexts[] = {"UF", "NUM", "RF"};
+constexpr wxKeyCode kIndicatorKeys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, kProgramTitle, wxDefaultPosition, wxSize(640, 480)) {
+    SetMenuBar(main_menu::CreateMenuBar());
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ID_CONFIGURATION_LOGFILE, ID_HELP_CHECK_FOR_UPDATE);
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ID_APP_EXIT);
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ID_APP_ABOUT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_CONFIGURATION_LOGFILE,
+         ID_HELP_CHECK_FOR_UPDATE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_NEW);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_OPEN);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE_AS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_APP_ABOUT);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBars, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+wxToolBar* CMainFrame::OnCreateToolBar(long style, wxWindowID id, const wxString& name) {
+    toolBar_ = new CTrueColorToolBar(this, id, wxDefaultPosition, wxDefaultSize, style);
+    toolBar_->SetName(name);
+    return toolBar_;
+}
+
+bool CMainFrame::CreateBars() {
+    if (CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT) == nullptr) {
+        return false;
+    }
+    toolBar_->SetToolBitmapSize(wxSize(24, 24));
+    const wxBitmap placeholder(24, 24);
+    for (const int command : kToolBarButtons) {
+        if (command == wxID_SEPARATOR) {
+            toolBar_->AddSeparator();
+        } else {
+            toolBar_->AddTool(command, main_menu::ToolTipOf(command), placeholder,
+                              main_menu::ToolTipOf(command), wxITEM_NORMAL);
+            toolBar_->SetToolLongHelp(command, main_menu::PromptOf(command));
+        }
+    }
+    toolBar_->Realize();
+    if (!toolBar_->LoadTrueColorImages(24, 128, 0, 199)) {
+        return false;
+    }
+    wxStatusBar* status = CreateStatusBar(4);
+    if (status == nullptr) {
+        return false;
+    }
+    const int widths[] = {-1, 40, 40, 40};
+    status->SetStatusWidths(4, widths);
+    SetStatusText("Ready");
+    return true;
+}
+
+CDravikView* CMainFrame::View() const {
+    wxDocument* document = m_docManager != nullptr ? m_docManager->GetCurrentDocument() : nullptr;
+    return document != nullptr ? dynamic_cast<CDravikView*>(document->GetFirstView()) : nullptr;
+}
+
+CDravikDoc* CMainFrame::Document() const {
+    return m_docManager != nullptr ? dynamic_cast<CDravikDoc*>(m_docManager->GetCurrentDocument()) : nullptr;
+}
+
+void CMainFrame::PrepareView(bool atStart) {
+    CDravikView* view = View();
+    if (view == nullptr) {
+        return;
+    }
+    if (atStart && view->Form() != nullptr) {
+        // The window starts at the size the form asks for.
+        SetClientSize(view->Form()->GetBestSize());
+    }
+    RemoveExitItem();
+    view->OnInitialUpdate();
+    if (!atStart && Document()->Settings().Common.StartMinimized != 0) {
+        wxGetApp().MinimizeMainWindow();
+    }
+    UnregisterHotKey();
+    RegisterHotKey();
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+    CDravikView* view = View();
+    CDravikDoc* document = Document();
+    DialogEntryPoints& dialogs = wxGetApp().Dialogs();
+    const auto runDocumentDialog = [&](const DialogEntryPoints::DocumentDialog& dialog) {
+        if (dialog && document != nullptr) {
+            dialog(this, *document);
+        }
+    };
+    switch (event.GetId()) {
+    case ID_COMMUNICATION_START:
+    case ID_TOOLBAR_START:
+    case ID_COMMUNICATION_STOP:
+        if (view != nullptr) {
+            view->OnStartStop();
+        }
+        break;
+    case ID_COMMUNICATION_RESTART:
+        if (view != nullptr) {
+            view->OnRestart();
+        }
+        break;
+    case ID_VIEW_CLEAR_PROTOCOL:
+        if (view != nullptr) {
+            view->OnClearProtocol();
+        }
+        break;
+    case ID_APP_EXIT:
+    case ID_COMMUNICATION_EXIT_DRAVIK:
+        // As the window's own close: asked after the command has returned.
+        CallAfter([this] { Close(); });
+        break;
+    case ID_CONFIGURATION_INTERFACE:
+        runDocumentDialog(dialogs.interfaceSettings);
+        break;
+    case ID_CONFIGURATION_DATA_PACKETS:
+        runDocumentDialog(dialogs.dataPackets);
+        break;
+    case ID_CONFIGURATION_LOGFILE:
+        runDocumentDialog(dialogs.logFile);
+        break;
+    case ID_CONFIGURATION_PREFERENCES:
+        runDocumentDialog(dialogs.preferences);
+        if (view != nullptr) {
+            view->OnUpdate(nullptr, nullptr);
+        }
+        break;
+    case ID_CONFIGURATION_SCRIPT_EDITOR:
+        if (dialogs.scriptEditor && document != nullptr) {
+            dialogs.scriptEditor(this, *document, wxGetApp().LastScriptEditorSection());
+        }
+        break;
+    case ID_CONFIGURATION_HOTKEY:
+        if (dialogs.hotKey && document != nullptr) {
+            UnregisterHotKey();
+            dialogs.hotKey(this, *document, [this](int section) {
+                wxGetApp().LastScriptEditorSection() = section;
+                wxCommandEvent open(wxEVT_MENU, ID_CONFIGURATION_SCRIPT_EDITOR);
+                OnCommand(open);
+            });
+            RegisterHotKey();
+        }
+        break;
+    case ID_FILE_SAVE_PASSWORD_PROTECTED:
+        if (document != nullptr) {
+            document->OnSavePasswordProtected();
+        }
+        break;
+    case ID_FILE_UNLOCK:
+        if (document != nullptr) {
+            document->OnUnlock();
+        }
+        break;
+    case ID_APP_ABOUT:
+        if (dialogs.about) {
+            dialogs.about(this);
+        }
+        break;
+    case ID_HELP_CHECK_FOR_UPDATE:
+        if (dialogs.checkForUpdate) {
+            dialogs.checkForUpdate(this, "Dravik", kProgramVersion, kUpdateProductIndex,
+                                   kUpdateLanguageIndex);
+        }
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+    CDravikView* view = View();
+    CDravikDoc* document = Document();
+    const DialogEntryPoints& dialogs = wxGetApp().Dialogs();
+    bool available = view != nullptr;
+    switch (event.GetId()) {
+    case ID_CONFIGURATION_INTERFACE:
+        available = available && static_cast<bool>(dialogs.interfaceSettings);
+        break;
+    case ID_CONFIGURATION_DATA_PACKETS:
+        available = available && static_cast<bool>(dialogs.dataPackets);
+        break;
+    case ID_CONFIGURATION_LOGFILE:
+        available = available && static_cast<bool>(dialogs.logFile);
+        break;
+    case ID_CONFIGURATION_PREFERENCES:
+        available = available && static_cast<bool>(dialogs.preferences);
+        break;
+    case ID_CONFIGURATION_SCRIPT_EDITOR:
+        available = available && static_cast<bool>(dialogs.scriptEditor);
+        break;
+    case ID_CONFIGURATION_HOTKEY:
+        available = available && static_cast<bool>(dialogs.hotKey);
+        break;
+    case ID_APP_ABOUT:
+        event.Enable(static_cast<bool>(dialogs.about));
+        return;
+    case ID_HELP_CHECK_FOR_UPDATE:
+        event.Enable(static_cast<bool>(dialogs.checkForUpdate));
+        return;
+    default:
+        break;
+    }
+    if (view == nullptr || document == nullptr) {
+        event.Enable(false);
+        return;
+    }
+    const CDocumentSettings& settings = document->Settings();
+    CommandUpdateState state;
+    state.running = view->IsRunning();
+    state.isProtected = settings.IsProtected();
+    state.lockInterfaceSettings = settings.Common.LockInterfaceSettings != 0;
+    state.lockPreferences = settings.Common.LockPreferences != 0;
+    state.scriptingEnabled = settings.JavaScript.Enabled != 0;
+    state.hotKeyEnabled = settings.HotKey.Enabled != 0;
+    state.logFileEnabled = settings.File.Enabled != 0;
+    if (const auto update = UpdateOfCommand(event.GetId(), state)) {
+        event.Enable(available && update->enabled);
+        if (event.IsCheckable()) {
+            event.Check(update->checked);
+        }
+    }
+}
+
+void CMainFrame::OnToggleBar(wxCommandEvent& event) {
+    wxWindow* bar = event.GetId() == ID_VIEW_TOOLBAR ? static_cast<wxWindow*>(GetToolBar())
+                                                     : static_cast<wxWindow*>(GetStatusBar());
+    if (bar != nullptr) {
+        bar->Show(!bar->IsShown());
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::OnUpdateBars(wxUpdateUIEvent& event) {
+    const wxWindow* bar = event.GetId() == ID_VIEW_TOOLBAR ? static_cast<wxWindow*>(GetToolBar())
+                                                           : static_cast<wxWindow*>(GetStatusBar());
+    event.Check(bar != nullptr && bar->IsShown());
+}
+
+// --- Tray ------------------------------------------------------------------------------------
+
+void CMainFrame::MinimizeToTray() {
+    // Without a notification-area icon the window stays minimised on the task bar, where the user
+    // finds it again.
+}
+
+void CMainFrame::AnimateTrayIcon() {}
+
+void CMainFrame::SetAcquisitionState(AcquisitionState state) {
+    wxGetApp().StoreAcquisitionState(state);
+}
+
+void CMainFrame::OnIconize(wxIconizeEvent& event) {
+    event.Skip();
+    if (event.IsIconized()) {
+        MinimizeToTray();
+    }
+}
+
+void CMainFrame::RemoveExitItem() {
+    wxMenuBar* bar = GetMenuBar();
+    if (bar != nullptr) {
+        if (wxMenuItem* item = bar->FindItem(ID_COMMUNICATION_EXIT_DRAVIK)) {
+            item->GetMenu()->Destroy(item);
+        }
+    }
+}
+
+// --- Hot key ---------------------------------------------------------------------------------
+
+bool CMainFrame::RegisterHotKey() {
+    CDravikDoc* document = Document();
+    if (document == nullptr || document->Settings().HotKey.Enabled == 0) {
+        return IsHotKeyRegistered();
+    }
+    if (hotKey_ == nullptr) {
+        hotKey_ = std::make_unique<platform::x11::GlobalHotKey>([this] { OnHotKey(); });
+    }
+    const CHotKeySettings& settings = document->Settings().HotKey;
+    if (hotKey_->Register(static_cast<uint32_t>(settings.KeyModifierFlags),
+                          static_cast<uint32_t>(settings.VKey))) {
+        return true;
+    }
+    const uint32_t error = platform::GetLastError();
+    plx::CAStr line;
+    line.Format("RegisterHotKey: (%08X, %s)", error, CDravikView::FormatSystemError(error).c_str());
+    if (CDravikView* view = View()) {
+        view->AddProtocolEntry(line.c_str(), eProtocolError);
+    }
+    // Off until the user switches it on again; the document's file is not changed by it.
+    document->Settings().HotKey.Enabled = 0;
+    return false;
+}
+
+void CMainFrame::UnregisterHotKey() {
+    if (hotKey_ != nullptr) {
+        hotKey_->Unregister();
+    }
+}
+
+bool CMainFrame::IsHotKeyRegistered() const {
+    return hotKey_ != nullptr && hotKey_->IsRegistered();
+}
+
+void CMainFrame::OnHotKey() {
+    CDravikView* view = View();
+    if (view == nullptr) {
+        return;
+    }
+    if (view->IsRunning()) {
+        // The OnHotkey script runs here once the acquisition has its script engine.
+        return;
+    }
+    UnregisterHotKey();
+    Iconize(false);
+    Show();
+    Raise();
+    wxMessageBox("Please start a connection first!", "Dravik Hotkey", wxOK | wxICON_INFORMATION, this);
+    RegisterHotKey();
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    CDravikView* view = View();
+    if (!closingWithoutQuestions_ && event.CanVeto() && view != nullptr && !view->CanClose()) {
+        event.Veto();
+        return;
+    }
+    // The document manager asks whether to save, then the frame goes.
+    event.Skip();
+}
+
+void CMainFrame::CloseWithoutQuestions() {
+    closingWithoutQuestions_ = true;
+    if (CDravikView* view = View(); view != nullptr && view->IsRunning()) {
+        view->CloseConnection(eCloseKeep);
+    }
+    if (CDravikDoc* document = Document()) {
+        document->Modify(false);
+    }
+    Close(true);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    // The title follows the document's name, whatever changed it.
+    CDravikDoc* document = Document();
+    const wxString name = document != nullptr ? document->GetUserReadableName() : wxString("Dravik");
+    const wxString title = name + " - " + kProgramTitle;
+    if (GetTitle() != title) {
+        SetTitle(title);
+    }
+    if (wxStatusBar* status = GetStatusBar()) {
+        for (int i = 0; i < 3; ++i) {
+            const wxString text = wxGetKeyState(kIndicatorKeys[i]) ? kIndicatorTexts[i] : "";
+            if (status->GetStatusText(i + 1) != text) {
+                status->SetStatusText(text, i + 1);
+            }
+        }
+    }
+}

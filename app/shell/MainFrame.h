@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/view/AcquisitionTray.h"
+
+#include <wx/docview.h>
+
+#include <memory>
+
+class CDravikDoc;
+class CDravikView;
+class CTrueColorToolBar;
+
+namespace platform::x11 {
+class GlobalHotKey;
+}
+
+// The main window: menu bar, tool bar and status bar around the acquisition view's form, the
+// view's commands and their enabling, the global hot key, and the notification-area icon while the
+// window is minimised to the tray.
+class CMainFrame : public wxDocParentFrame, public IAcquisitionTray {
+public:
+    explicit CMainFrame(wxDocManager* manager);
+    ~CMainFrame() override;
+
+    // Creates the tool bar with its true-colour images and the status bar; false when either fails.
+    bool CreateBars();
+
+    CDravikView* View() const;
+    CDravikDoc* Document() const;
+
+    // Prepares the view for the document (after the start, New and Open): the view's own steps,
+    // the menu without its exit item, the start minimised, the hot key.
+    void PrepareView(bool atStart);
+    // Hides the window behind a notification-area icon when the document asks for the tray and a
+    // tray host runs; otherwise the window stays minimised on the task bar.
+    void MinimizeToTray();
+    // Ends the program as the Exit command does, but asks nothing: a running acquisition stops
+    // keeping its buffered log, the document is left unsaved.
+    void CloseWithoutQuestions();
+
+    // IAcquisitionTray
+    void AnimateTrayIcon() override;
+    void SetAcquisitionState(AcquisitionState state) override;
+
+    // The hot key, as the view and its scripts switch it.
+    bool RegisterHotKey();
+    void UnregisterHotKey();
+    bool IsHotKeyRegistered() const;
+
+private:
+    wxToolBar* OnCreateToolBar(long style, wxWindowID id, const wxString& name) override;
+
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnUpdateBars(wxUpdateUIEvent& event);
+    void OnToggleBar(wxCommandEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnHotKey();
+
+    void RemoveExitItem();
+
+    CTrueColorToolBar* toolBar_ = nullptr;
+    std::unique_ptr<platform::x11::GlobalHotKey> hotKey_;
+    bool closingWithoutQuestions_ = false;
+};

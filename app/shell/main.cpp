@@ -1,0 +1,5 @@
+#include "app/shell/DravikApp.h"
+
+int main(int argc, char** argv) {
+    return RunDravik(argc, argv);
+}

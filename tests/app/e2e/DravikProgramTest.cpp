@@ -1,0 +1,370 @@
+// The built program, started as a user starts it, under its own Xvfb with a window manager: its
+// window, its files, its registry entries and its exit status.
+#include <gtest/gtest.h>
+
+#include "app/document/ConfigurationFile.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ScopedTempDir;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return done();
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The program as a child process; killed if a test leaves it running.
+class Program {
+public:
+    explicit Program(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), DRAVIK_BINARY);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+    }
+    ~Program() {
+        if (!status_) {
+            kill(pid_, SIGKILL);
+            Wait(5s);
+        }
+    }
+
+    pid_t Pid() const { return pid_; }
+    // The exit status, once the program ended within `bound`.
+    std::optional<int> Wait(std::chrono::milliseconds bound) {
+        WaitFor(
+            [&] {
+                int status = 0;
+                if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+                    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                }
+                return status_.has_value();
+            },
+            bound);
+        return status_;
+    }
+
+private:
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+// The test's own connection to the display the program runs on.
+class Screen {
+public:
+    Screen() : display_(XOpenDisplay(nullptr)) { EXPECT_NE(display_, nullptr); }
+    ~Screen() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+
+    // The managed top-level windows of the process, by the window manager's client list.
+    std::vector<Window> WindowsOf(pid_t pid) {
+        std::vector<Window> result;
+        for (const Window window : ClientList()) {
+            if (CardinalProperty(window, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
+                result.push_back(window);
+            }
+        }
+        return result;
+    }
+    std::string NameOf(Window window) {
+        return TextProperty(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
+    }
+    // Asks the window to close, as its close button does.
+    void RequestClose(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+    // Presses the key (with Alt when asked) through XTest, as the user does.
+    void Press(KeySym key, bool withAlt = false) {
+        const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        if (withAlt) {
+            XTestFakeKeyEvent(display_, alt, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (withAlt) {
+            XTestFakeKeyEvent(display_, alt, False, CurrentTime);
+        }
+        XSync(display_, False);
+    }
+
+private:
+    std::vector<Window> ClientList() {
+        std::vector<Window> windows;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                               XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            const auto* ids = reinterpret_cast<const unsigned long*>(data);
+            windows.assign(ids, ids + count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return windows;
+    }
+    unsigned long CardinalProperty(Window window, const char* name) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1, False, XA_CARDINAL,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && count == 1) {
+            value = *reinterpret_cast<const unsigned long*>(data);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return value;
+    }
+    std::string TextProperty(Window window, const char* name, Atom wantedType) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False,
+                               wantedType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            text.assign(reinterpret_cast<const char*>(data), count);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return text;
+    }
+
+    Display* display_;
+};
+
+class DravikProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The connector registered for the "user" of the scratch registry, as run-dravik does.
+        const std::string command = std::string(REGSVR_BINARY) + " " + VARNEX_LIBRARY + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // The demo document with its acquisition log on, writing into the test's folder every second.
+    fs::path DemoWithLog() {
+        CDocumentSettings settings;
+        plx::CErrorInfo error;
+        EXPECT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
+                  configuration_file::ReadResult::Loaded);
+        settings.File.Enabled = 1;
+        settings.File.Path = folder_.PathWithSlash().c_str();
+        settings.File.Name = "%hh%mm%ss";
+        settings.File.Interval = 1;
+        const fs::path path = folder_.Path() / "Demo.DKI";
+        EXPECT_EQ(configuration_file::Write(path.c_str(), settings, error), 0);
+        return path;
+    }
+
+    std::vector<fs::path> LogFiles() {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+            if (entry.path().extension() == ".txt") {
+                files.push_back(entry.path());
+            }
+        }
+        return files;
+    }
+
+    bool TemporaryLogLeft() {
+        for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
+            if (entry.path().filename().string().rfind("DKE", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ScopedTempDir folder_;
+    Screen screen_;
+};
+
+TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterTheStopQuestion) {
+    const fs::path document = DemoWithLog();
+    Program program({document.string()});
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window w : screen_.WindowsOf(program.Pid())) {
+            if (screen_.NameOf(w) == "Demo.DKI - Calvaro Dravik") {
+                window = w;
+            }
+        }
+        return window.has_value();
+    }));
+
+    // Each line of a moved log file is one packet, stamped with the time it came.
+    const std::regex line(R"(\d\d:\d\d:\d\d - The quick brown fox jumps over the lazy dog\.\r?)");
+    ASSERT_TRUE(WaitFor([&] {
+        size_t lines = 0;
+        for (const fs::path& file : LogFiles()) {
+            std::istringstream text(ReadFile(file));
+            for (std::string l; std::getline(text, l);) {
+                EXPECT_TRUE(std::regex_match(l, line)) << l;
+                ++lines;
+            }
+        }
+        return lines >= 2;
+    }));
+
+    screen_.RequestClose(*window);
+    // The stop question (and any question after it) is answered Yes from the keyboard.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+        status = program.Wait(500ms);
+        if (!status) {
+            screen_.Press(XK_y, true);
+        }
+    }
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(screen_.WindowsOf(program.Pid()).empty());
+    EXPECT_FALSE(TemporaryLogLeft());
+    EXPECT_EQ(platform::Registry().GetString("Software\\Calvaro\\Dravik\\2.0\\Recent File List", "File1"),
+              document.string());
+}
+
+TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
+    const fs::path document = DemoWithLog();
+    Program program({document.string()});
+    ASSERT_TRUE(WaitFor([&] { return !screen_.WindowsOf(program.Pid()).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !LogFiles().empty(); }));
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+    EXPECT_FALSE(TemporaryLogLeft());
+}
+
+TEST_F(DravikProgramTest, SwitchesThatNeedNoWindowEndAtOnceWithTheirStatus) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {{{"-Embedding"}, 0}, {{"/Automation"}, 0}, {{"/p", "x.DKI"}, 2}, {{"-dde"}, 2}};
+    for (const auto& c : cases) {
+        Program program(c.arguments);
+        EXPECT_EQ(program.Wait(10s), c.status) << c.arguments.front();
+        EXPECT_TRUE(screen_.WindowsOf(program.Pid()).empty());
+    }
+}
+
+TEST_F(DravikProgramTest, ADocumentThatCannotBeOpenedIsNamedAndEndsTheStart) {
+    Program program({(folder_.Path() / "missing.DKI").string()});
+    // The message box names the file; Return closes it.
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window w : screen_.WindowsOf(program.Pid())) {
+            if (!screen_.NameOf(w).empty()) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+        screen_.Press(XK_Return);
+        status = program.Wait(500ms);
+    }
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {
+    const fs::path entry = fs::path(std::getenv("XDG_DATA_HOME")) / "applications" / "dravik.desktop";
+    Program registration({"/Register"});
+    ASSERT_EQ(registration.Wait(30s), 0);
+    EXPECT_NE(ReadFile(entry).find(std::string("Exec=\"") + fs::canonical(DRAVIK_BINARY).string() + "\" %f"),
+              std::string::npos);
+
+    // The desktop's own tools now know the type and its program.
+    const fs::path sample = folder_.Path() / "sample.DKI";
+    std::ofstream(sample) << ReadFile(DEMO_DOCUMENT);
+    const auto output = [](const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+                text += buffer;
+            }
+            pclose(pipe);
+        }
+        return text;
+    };
+    EXPECT_NE(output("gio info -a standard::content-type " + sample.string() + " 2>&1")
+                  .find("application/x-dravik-document"),
+              std::string::npos);
+    EXPECT_NE(output("gio mime application/x-dravik-document 2>&1").find("dravik.desktop"),
+              std::string::npos);
+
+    platform::Registry().SetString("Software\\Calvaro\\Dravik\\2.0\\Recent File List", "File1", "/x.DKI");
+    Program removal({"/Unregister"});
+    ASSERT_EQ(removal.Wait(30s), 0);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(platform::Registry().KeyExists("Software\\Calvaro\\Dravik\\2.0"));
+    EXPECT_EQ(output("gio info -a standard::content-type " + sample.string() + " 2>&1")
+                  .find("application/x-dravik-document"),
+              std::string::npos);
+}
+
+} // namespace
