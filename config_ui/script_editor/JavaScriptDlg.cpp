@@ -59,6 +59,7 @@ enum ControlId {
 constexpr int kProgramIcon = 128;
 constexpr int kCategoryImages = 181;
 constexpr int kInsertIcon = 189;
+constexpr int kCategoryImageWidth = 17;
 constexpr int kCategoryImage = 1;
 
 // The entries a tree node stands for; inner nodes of a path carry none.
@@ -207,10 +208,16 @@ void CJavaScriptDlg::LoadEditors() {
 }
 
 void CJavaScriptDlg::FillTree() {
-    const wxImage images = LoadResourceImage(ResourceType::Bitmap, kCategoryImages);
-    if (images.IsOk()) {
-        auto* imageList = new wxImageList(17, images.GetHeight());
-        imageList->Add(wxBitmap(images), *wxWHITE);
+    const wxImage strip = LoadResourceImage(ResourceType::Bitmap, kCategoryImages);
+    if (strip.IsOk()) {
+        // The strip is cut into its images here: the image list's own cutting of a strip reads
+        // past the end of GTK's bitmap when the image width is odd.
+        auto* imageList = new wxImageList(kCategoryImageWidth, strip.GetHeight());
+        for (int left = 0; left + kCategoryImageWidth <= strip.GetWidth(); left += kCategoryImageWidth) {
+            wxImage image = strip.GetSubImage(wxRect(left, 0, kCategoryImageWidth, strip.GetHeight()));
+            image.SetMaskColour(255, 255, 255);
+            imageList->Add(wxBitmap(image));
+        }
         tree_->AssignImageList(imageList);
     }
     const wxTreeItemId root = tree_->AddRoot(wxEmptyString);

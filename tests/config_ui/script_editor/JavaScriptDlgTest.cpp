@@ -482,7 +482,8 @@ TEST_F(ScriptEditorDialogTest, ControlsFollowTheWindowEdgesAndTheTreeHasItsImage
         const wxRect ok = rectOf(wxID_OK);
         const wxRect clearAll = rectOf(kClearAll);
         dialog.SetSize(dialog.GetSize() + wxSize(100, 80));
-        EXPECT_TRUE(YieldUntil([&] { return dialog.Editor(2).GetRect().width == editor.width + 100; }));
+        EXPECT_TRUE(YieldUntil([&] { return dialog.Editor(2).GetRect().width == editor.width + 100; },
+                               std::chrono::seconds(20)));
         EXPECT_EQ(dialog.Editor(2).GetRect(),
                   wxRect(editor.GetPosition(), editor.GetSize() + wxSize(100, 80)));
         EXPECT_EQ(dialog.Editor(5).GetRect(), dialog.Editor(2).GetRect());

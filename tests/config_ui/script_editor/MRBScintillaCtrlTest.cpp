@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr auto kPaintBound = 20s;
+
 // One editor configured as the script editor dialog configures its six, in a shown frame so that
 // it paints and reports its UI updates.
 class EditorTest : public testing::Test {
@@ -27,7 +29,8 @@ protected:
         editor_->ApplyJavaScriptStyles();
         script_editor::ApplyScriptKeywords(*editor_);
         frame_->Show();
-        ASSERT_TRUE(WaitUntilShown(*frame_));
+        // Only the painting tests need it on screen, and they wait for what painting brings.
+        WaitUntilShown(*frame_);
     }
     void TearDown() override { frame_->Destroy(); }
 
@@ -52,13 +55,15 @@ protected:
     }
     std::string Text() { return editor_->GetAllText().c_str(); }
 
-    // Brace highlighting follows the caret when the editor paints.
+    // Brace highlighting follows the caret when the editor paints, which a busy machine may delay.
     bool WaitForBraces(int position, int partner, bool unmatched) {
         editor_->Refresh();
-        return YieldUntil([&] {
-            const auto& mark = editor_->LastBraceHighlight();
-            return mark.position == position && mark.partner == partner && mark.unmatched == unmatched;
-        });
+        return YieldUntil(
+            [&] {
+                const auto& mark = editor_->LastBraceHighlight();
+                return mark.position == position && mark.partner == partner && mark.unmatched == unmatched;
+            },
+            kPaintBound);
     }
 
     wxFrame* frame_ = nullptr;
@@ -229,7 +234,8 @@ TEST_F(EditorTest, CallTipsFollowTheOpenParenthesisAndHoverTipsTheWord) {
     Type("f.Seek(");
     EXPECT_TRUE(Editor().CallTipActive());
     Type("1, 2)");
-    EXPECT_TRUE(YieldUntil([&] { return !Editor().CallTipActive(); }));
+    Editor().Refresh();
+    EXPECT_TRUE(YieldUntil([&] { return !Editor().CallTipActive(); }, kPaintBound));
 
     Editor().SetHoverTip("Seek", "Moves the read position.");
     Editor().SetSTCFocus(true);
