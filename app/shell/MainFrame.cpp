@@ -9,10 +9,15 @@
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
 #include "app/view/DravikView.h"
+#include "controls/SystemTray.h"
 #include "controls/TrueColorToolBar.h"
 #include "foundation/strings/AStr.h"
 #include "platform/errors/LastError.h"
+#include "platform/system/ModulePath.h"
+#include "platform/system/ShellOpen.h"
 #include "platform/x11/GlobalHotKey.h"
+#include "resources/ResourceImage.h"
+#include "resources/ResourceImage.h"
 
 #include <wx/artprov.h>
 #include <wx/filename.h>
@@ -27,6 +32,8 @@ using namespace command_ids;
 
 namespace {
 
+constexpr int kTrayIconId = 128;
+constexpr int kStateIcons[3] = {142, 141, 143};
 constexpr int kToolBarButtons[] = {ID_FILE_NEW,
                                    ID_FILE_OPEN,
                                    ID_FILE_SAVE,
@@ -45,10 +52,25 @@ constexpr int kToolBarButtons[] = {ID_FILE_NEW,
 constexpr const char* kIndicatorTexts[] = {"UF", "NUM", "RF"};
 constexpr wxKeyCode kIndicatorKeys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
 
+wxBitmap SmallIcon(int id) {
+    wxImage image = LoadResourceImage(ResourceType::Icon, id);
+    if (!image.IsOk()) {
+        return wxBitmap();
+    }
+    const wxSize size = CSystemTray::SmallIconSize();
+    if (image.GetSize() != size) {
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    }
+    return wxBitmap(image);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, kProgramTitle, wxDefaultPosition, wxSize(640, 480)) {
+    for (int state = 0; state < 3; ++state) {
+        stateIcons_[state] = SmallIcon(kStateIcons[state]);
+    }
     SetMenuBar(main_menu::CreateMenuBar());
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ID_CONFIGURATION_LOGFILE, ID_HELP_CHECK_FOR_UPDATE);
@@ -64,6 +86,8 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBars, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
+    Bind(wxEVT_MAXIMIZE, &CMainFrame::OnMaximize, this);
+    Bind(EVT_TRAY_RESTORE, &CMainFrame::OnTrayRestore, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 }
@@ -207,6 +231,12 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
             document->OnUnlock();
         }
         break;
+    case ID_HELP_DOCUMENTATION:
+        OpenDocumentation();
+        break;
+    case ID_HELP_WEB_SITE:
+        OpenWebSite();
+        break;
     case ID_APP_ABOUT:
         if (dialogs.about) {
             dialogs.about(this);
@@ -293,23 +323,141 @@ void CMainFrame::OnUpdateBars(wxUpdateUIEvent& event) {
     event.Check(bar != nullptr && bar->IsShown());
 }
 
+void CMainFrame::OpenDocumentation() {
+    // Beside an unpacked build the manual sits in ../Documentation; installed, in share/doc.
+    const std::filesystem::path folder =
+        platform::ModuleFolderOf(reinterpret_cast<const void*>(&RunDravik)).value_or("./");
+    std::filesystem::path path = folder / ".." / "Documentation" / "Dravik Documentation EN.pdf";
+    if (!std::filesystem::exists(path)) {
+        path = folder / ".." / "share" / "doc" / "dravik" / "Dravik Documentation EN.pdf";
+    }
+    const std::string target = path.lexically_normal().string();
+    const auto report = [target](uint32_t error) {
+        if (error != 0) {
+            wxMessageBox(
+                wxString::Format("The documentation could not be opened:\n%s", wxString::FromUTF8(target)),
+                kProgramTitle, wxOK | wxICON_EXCLAMATION);
+        }
+    };
+    if (!std::filesystem::exists(path)) {
+        report(2);
+    } else if (!platform::ShellOpen(target, report)) {
+        report(platform::GetLastError());
+    }
+}
+
+void CMainFrame::OpenWebSite() {
+    const auto report = [](uint32_t error) {
+        if (error != 0) {
+            wxMessageBox(wxString::Format("The web site could not be opened:\n%s", kWebSiteAddress),
+                         kProgramTitle, wxOK | wxICON_EXCLAMATION);
+        }
+    };
+    if (!platform::ShellOpen(kWebSiteAddress, report)) {
+        report(platform::GetLastError());
+    }
+}
+
 // --- Tray ------------------------------------------------------------------------------------
 
 void CMainFrame::MinimizeToTray() {
-    // Without a notification-area icon the window stays minimised on the task bar, where the user
-    // finds it again.
+    CDravikDoc* document = Document();
+    if (document == nullptr || document->Settings().Common.SystemTray == 0) {
+        return;
+    }
+    if (tray_ == nullptr) {
+        auto tray = std::make_unique<CSystemTray>();
+        tray->SetMenuSource([](unsigned) {
+            auto bar = std::make_unique<wxMenuBar>();
+            bar->Append(new wxMenu, "&File");
+            bar->Append(new wxMenu, "C&onfiguration");
+            bar->Append(main_menu::CreateCommunicationMenu(), main_menu::kCommunicationTitle);
+            return bar;
+        });
+        if (!tray->Create(nullptr, "Dravik", stateIcons_[wxGetApp().GetAcquisitionState()], kTrayIconId)) {
+            // No tray host: hiding the window would lose it, so it stays minimised on the task bar.
+            return;
+        }
+        tray_ = std::move(tray);
+    }
+    Hide();
+    InsertCloseItem();
 }
 
-void CMainFrame::AnimateTrayIcon() {}
+void CMainFrame::UpdateTrayIcon() {
+    if (tray_ != nullptr) {
+        tray_->SetIcon(stateIcons_[wxGetApp().GetAcquisitionState()]);
+    }
+}
+
+void CMainFrame::AnimateTrayIcon() {
+    if (tray_ != nullptr) {
+        tray_->Animate(250, 1);
+    }
+}
 
 void CMainFrame::SetAcquisitionState(AcquisitionState state) {
     wxGetApp().StoreAcquisitionState(state);
+    UpdateTrayIcon();
 }
 
 void CMainFrame::OnIconize(wxIconizeEvent& event) {
     event.Skip();
     if (event.IsIconized()) {
         MinimizeToTray();
+    } else {
+        RestoreFromTray();
+    }
+}
+
+void CMainFrame::OnMaximize(wxMaximizeEvent& event) {
+    event.Skip();
+    RestoreFromTray();
+}
+
+void CMainFrame::OnTrayRestore(wxCommandEvent&) {
+    Iconize(false);
+    Show();
+    Raise();
+    RestoreFromTray();
+}
+
+void CMainFrame::RestoreFromTray() {
+    if (tray_ == nullptr) {
+        return;
+    }
+    // The tray may be inside its own handler: it goes once that has returned.
+    CallAfter([tray = std::shared_ptr<CSystemTray>(std::move(tray_))] {});
+    RemoveCloseItem();
+}
+
+void CMainFrame::InsertCloseItem() {
+    wxMenuBar* bar = GetMenuBar();
+    const int index = bar != nullptr ? bar->FindMenu(main_menu::kCommunicationTitle) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND) {
+        return;
+    }
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(index));
+    if (main_menu::FindMenuItem(*menu, main_menu::kCloseText) >= 0) {
+        return;
+    }
+    const int restart = main_menu::FindMenuItem(*menu, main_menu::kRestartText);
+    if (restart >= 0) {
+        menu->Insert(static_cast<size_t>(restart) + 1, ID_COMMUNICATION_EXIT_DRAVIK, main_menu::kCloseText,
+                     main_menu::PromptOf(ID_COMMUNICATION_EXIT_DRAVIK));
+    }
+}
+
+void CMainFrame::RemoveCloseItem() {
+    wxMenuBar* bar = GetMenuBar();
+    const int index = bar != nullptr ? bar->FindMenu(main_menu::kCommunicationTitle) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND) {
+        return;
+    }
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(index));
+    const int close = main_menu::FindMenuItem(*menu, main_menu::kCloseText);
+    if (close >= 0) {
+        menu->Destroy(menu->FindItemByPosition(static_cast<size_t>(close)));
     }
 }
 

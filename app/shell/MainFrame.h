@@ -2,12 +2,14 @@
 
 #include "app/view/AcquisitionTray.h"
 
+#include <wx/bitmap.h>
 #include <wx/docview.h>
 
 #include <memory>
 
 class CDravikDoc;
 class CDravikView;
+class CSystemTray;
 class CTrueColorToolBar;
 
 namespace platform::x11 {
@@ -34,6 +36,7 @@ public:
     // Hides the window behind a notification-area icon when the document asks for the tray and a
     // tray host runs; otherwise the window stays minimised on the task bar.
     void MinimizeToTray();
+    void UpdateTrayIcon();
     // Ends the program as the Exit command does, but asks nothing: a running acquisition stops
     // keeping its buffered log, the document is left unsaved.
     void CloseWithoutQuestions();
@@ -41,6 +44,8 @@ public:
     // IAcquisitionTray
     void AnimateTrayIcon() override;
     void SetAcquisitionState(AcquisitionState state) override;
+
+    bool IsTrayShown() const { return tray_ != nullptr; }
 
     // The hot key, as the view and its scripts switch it.
     bool RegisterHotKey();
@@ -55,12 +60,21 @@ private:
     void OnUpdateBars(wxUpdateUIEvent& event);
     void OnToggleBar(wxCommandEvent& event);
     void OnIconize(wxIconizeEvent& event);
+    void OnMaximize(wxMaximizeEvent& event);
+    void OnTrayRestore(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnHotKey();
 
+    void RestoreFromTray();
+    void InsertCloseItem();
+    void RemoveCloseItem();
     void RemoveExitItem();
+    void OpenDocumentation();
+    void OpenWebSite();
 
+    std::unique_ptr<CSystemTray> tray_;
+    wxBitmap stateIcons_[3];
     CTrueColorToolBar* toolBar_ = nullptr;
     std::unique_ptr<platform::x11::GlobalHotKey> hotKey_;
     bool closingWithoutQuestions_ = false;

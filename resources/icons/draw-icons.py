@@ -3,7 +3,9 @@
 
 - ProgramSmall.png, icon 162: the program's icon (a terminal with a data trace), the default
   frame of the notification-area animation;
-- Insert.png, icon 189: the script editor's "Insert" button (an arrow into a text page).
+- Insert.png, icon 189: the script editor's "Insert" button (an arrow into a text page);
+- StateRunning.png (141), StateError.png (142), StateStopped.png (143): the notification-area
+  icon of the acquisition's state, a green, red or grey lamp.
 
 Run it from anywhere; it writes the files next to itself.
 """
@@ -79,8 +81,23 @@ def insert_icon():
     return canvas
 
 
+def state_icon(colour):
+    canvas = Canvas(16)
+    for y in range(16):
+        for x in range(16):
+            distance = (x - 7.5) ** 2 + (y - 7.5) ** 2
+            if distance <= 42:
+                canvas.put(x, y, colour)
+            elif distance <= 56:
+                canvas.put(x, y, (40, 40, 40))
+    return canvas
+
+
 if __name__ == "__main__":
     folder = os.path.dirname(os.path.abspath(__file__))
-    for name, canvas in (("ProgramSmall.png", program_icon()), ("Insert.png", insert_icon())):
+    for name, canvas in (("ProgramSmall.png", program_icon()), ("Insert.png", insert_icon()),
+                         ("StateRunning.png", state_icon((40, 190, 60))),
+                         ("StateError.png", state_icon((220, 40, 40))),
+                         ("StateStopped.png", state_icon((150, 150, 150)))):
         with open(os.path.join(folder, name), "wb") as output:
             output.write(canvas.png())

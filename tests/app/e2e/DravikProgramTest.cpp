@@ -141,6 +141,94 @@ public:
         XSync(display_, False);
     }
 
+    // The first window named `name` anywhere in the tree, managed or not; 0 for none.
+    Window FindNamed(const std::string& name, Window from = 0) {
+        if (from == 0) {
+            from = DefaultRootWindow(display_);
+        }
+        if (TextProperty(from, "WM_NAME", XA_STRING) == name) {
+            return from;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, from, &root, &parent, &children, &count) == 0) {
+            return 0;
+        }
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            found = FindNamed(name, children[i]);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
+    // The ICCCM state: NormalState (1), IconicState (3), or WithdrawnState (0) for a window that
+    // is unmapped with WithdrawnState or without the property (never mapped).
+    long WmState(Window window) {
+        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr && count >= 1) {
+            state = *reinterpret_cast<const long*>(data);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return state == -1 && !IsMapped(window) ? 0 : state;
+    }
+    bool IsMapped(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+    // The icon a tray host ("panel", trayer's window) embeds: its innermost mapped child; 0 for none.
+    Window TrayIcon() {
+        Window current = FindNamed("panel");
+        const Window panel = current;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        while (current != 0 && XQueryTree(display_, current, &root, &parent, &children, &count) != 0 &&
+               count > 0) {
+            Window next = 0;
+            for (unsigned i = 0; i < count && next == 0; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable && attributes.width > 4 && attributes.height > 4) {
+                    next = children[i];
+                }
+            }
+            XFree(children);
+            if (next == 0) {
+                break;
+            }
+            current = next;
+        }
+        return current == panel ? 0 : current;
+    }
+    void Click(Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
+                              attributes.height / 2, &x, &y, &child);
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
 private:
     std::vector<Window> ClientList() {
         std::vector<Window> windows;
@@ -207,19 +295,26 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
-    // The demo document with its acquisition log on, writing into the test's folder every second.
-    fs::path DemoWithLog() {
+    // The demo document, changed by `change`, as a file of the test's folder.
+    fs::path Demo(const std::function<void(CDocumentSettings&)>& change) {
         CDocumentSettings settings;
         plx::CErrorInfo error;
         EXPECT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
                   configuration_file::ReadResult::Loaded);
-        settings.File.Enabled = 1;
-        settings.File.Path = folder_.PathWithSlash().c_str();
-        settings.File.Name = "%hh%mm%ss";
-        settings.File.Interval = 1;
+        change(settings);
         const fs::path path = folder_.Path() / "Demo.DKI";
         EXPECT_EQ(configuration_file::Write(path.c_str(), settings, error), 0);
         return path;
+    }
+
+    // The demo document with its acquisition log on, writing into the test's folder every second.
+    fs::path DemoWithLog() {
+        return Demo([this](CDocumentSettings& settings) {
+            settings.File.Enabled = 1;
+            settings.File.Path = folder_.PathWithSlash().c_str();
+            settings.File.Name = "%hh%mm%ss";
+            settings.File.Interval = 1;
+        });
     }
 
     std::vector<fs::path> LogFiles() {
@@ -297,6 +392,50 @@ TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_FALSE(TemporaryLogLeft());
+}
+
+TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIconWhenATrayHostRuns) {
+    const struct {
+        bool systemTray;
+        bool trayHost;
+        long state;
+    } cases[] = {{false, false, 3}, {true, false, 3}, {false, true, 3}, {true, true, 0}};
+    for (const auto& c : cases) {
+        pid_t trayer = -1;
+        if (c.trayHost) {
+            const char* argv[] = {"trayer", "--edge", "bottom", "--height", "28", nullptr};
+            ASSERT_EQ(posix_spawnp(&trayer, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ),
+                      0);
+            ASSERT_TRUE(WaitFor([&] { return screen_.FindNamed("panel") != 0; }));
+        }
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            settings.Common.StartMinimized = 1;
+            settings.Common.SystemTray = c.systemTray ? 1 : 0;
+        });
+        Program program({document.string()});
+        Window frame = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
+            return frame != 0 && screen_.WmState(frame) == c.state;
+        })) << "tray "
+            << c.systemTray << " host " << c.trayHost << " state " << screen_.WmState(frame);
+        // Shown for a moment and hidden again is not what happens: the window stays as it started.
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(screen_.WmState(frame), c.state);
+        if (c.systemTray && c.trayHost) {
+            Window icon = 0;
+            ASSERT_TRUE(WaitFor([&] { return (icon = screen_.TrayIcon()) != 0; }));
+            screen_.Click(icon);
+            EXPECT_TRUE(WaitFor([&] { return screen_.WmState(frame) == 1 && screen_.IsMapped(frame); }));
+            EXPECT_TRUE(WaitFor([&] { return screen_.TrayIcon() == 0; }));
+        }
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+        if (trayer > 0) {
+            kill(trayer, SIGTERM);
+            waitpid(trayer, nullptr, 0);
+        }
+    }
 }
 
 TEST_F(DravikProgramTest, SwitchesThatNeedNoWindowEndAtOnceWithTheirStatus) {
