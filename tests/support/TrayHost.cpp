@@ -84,7 +84,15 @@ void TrayHost::Stop() {
 }
 
 wxRect TrayHost::IconScreenRect() const {
-    Display* display = GuiDisplay();
+    // The host's windows come and go while the icon embeds or leaves; a window gone between two
+    // requests is an X error that must not end the test program.
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    const wxRect icon = FindIconRect(GuiDisplay());
+    return gdk_x11_display_error_trap_pop(gdkDisplay) == 0 ? icon : wxRect();
+}
+
+wxRect TrayHost::FindIconRect(Display* display) {
     XSync(display, False);
     // trayer's own window is "panel"; the embedded icon is the mapped window inside it.
     const Window panel = FindNamed(display, DefaultRootWindow(display), "panel");
@@ -95,7 +103,6 @@ wxRect TrayHost::IconScreenRect() const {
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    wxRect icon;
     // Down the tree to the innermost mapped window with a size: the icon's own.
     Window current = panel;
     while (XQueryTree(display, current, &root, &parent, &children, &count) != 0 && count > 0) {
@@ -117,7 +124,9 @@ wxRect TrayHost::IconScreenRect() const {
         return {};
     }
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display, current, &attributes);
+    if (XGetWindowAttributes(display, current, &attributes) == 0) {
+        return {};
+    }
     int x = 0;
     int y = 0;
     Window child = 0;

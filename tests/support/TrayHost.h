@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+struct _XDisplay;
+
 namespace testing_support {
 
 // A notification-area host (trayer, an XEmbed tray) on the test's display, started at
@@ -24,6 +26,8 @@ public:
     wxRect IconScreenRect() const;
 
 private:
+    static wxRect FindIconRect(_XDisplay* display);
+
     pid_t pid_ = -1;
 };
 
