@@ -1,0 +1,223 @@
+#include "app/script/AcquisitionScript.h"
+
+#include "app/document/JavaScriptSettings.h"
+#include "app/document/ScriptSections.h"
+#include "app/script/DVJSGlobalObjectPrivate.h"
+#include "app/script/ScriptView.h"
+#include "foundation/strings/AStr.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kSeparator = "------------------------------------------------------";
+
+} // namespace
+
+const CAcquisitionScript::Handler CAcquisitionScript::kOnStart{
+    "---                 OnStart()                      ---", "____OnStart();", "OnStart, Line %d: %s"};
+const CAcquisitionScript::Handler CAcquisitionScript::kOnData{
+    "---                 OnData()                       ---", "____OnData();", "OnData, Line %d: %s"};
+const CAcquisitionScript::Handler CAcquisitionScript::kOnStop{
+    "---                 OnStop()                       ---", "____OnStop();", "OnStop, Line %d: %s"};
+const CAcquisitionScript::Handler CAcquisitionScript::kOnHotkey{
+    "---                 OnHotkey()                     ---", "____OnHotkey();", "OnHotkey, Line %d: %s"};
+const CAcquisitionScript::Handler CAcquisitionScript::kOnTimer{
+    "---                 OnTimer()                      ---", "____OnTimer();", "OnTimer, Line %d: %s"};
+
+namespace {
+
+// The names of the sections in the protocol lines of their syntax check.
+constexpr const char* kSectionTitles[settings::kScriptSectionCount] = {
+    "Global Definitions", "OnStart", "OnData", "OnStop", "OnHotkey", "OnTimer"};
+
+} // namespace
+
+CAcquisitionScript::CAcquisitionScript(IScriptView& view) : view_(view) {}
+
+CAcquisitionScript::~CAcquisitionScript() = default;
+
+bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
+    DestroyEngine();
+    if (settings.Enabled == 0) {
+        return true;
+    }
+    for (size_t i = 0; i < settings::kScriptSectionCount; ++i) {
+        int errorLine = -1;
+        plx::CAStr errorText;
+        if (!CZJSGlobalObject::CheckSyntax(settings.Section(i).c_str(), errorLine, errorText)) {
+            plx::CAStr line;
+            line.Format("Declaration of %s, Line %d: %s", kSectionTitles[i], errorLine, errorText.c_str());
+            view_.AddProtocolEntry(line.c_str(), eProtocolScriptError);
+            return false;
+        }
+    }
+    if (!CreateEngine(settings.TraceLevel != 0)) {
+        // Running the acquisition without the scripts the document asks for would be wrong too.
+        view_.AddProtocolEntry("Could not create JavaScript interpreter context.", eProtocolError);
+        return false;
+    }
+    // An engine that failed to start goes at once, with the files and connections its scripts opened.
+    const auto fail = [this] {
+        DestroyEngine();
+        return false;
+    };
+    engine_->Log("Execute Global Definitions");
+    if (!Evaluate(settings.Global.c_str(), "Global Definitions, Line %d: %s")) {
+        return fail();
+    }
+    const Handler* handlers[] = {&kOnStart, &kOnData, &kOnStop, &kOnHotkey, &kOnTimer};
+    for (size_t i = 1; i < settings::kScriptSectionCount; ++i) {
+        const char* name = settings::kScriptSections[i].name;
+        plx::CAStr declare;
+        declare.Format("Declare function %s()", name);
+        engine_->Log(declare.c_str());
+        const plx::CAStr declaration =
+            CZJSGlobalObject::FormatHandlerDeclaration(name, settings.Section(i).c_str());
+        if (!Evaluate(declaration.c_str(), handlers[i - 1]->errorFormat)) {
+            return fail();
+        }
+    }
+    if (!RunHandler(kOnStart)) {
+        return fail();
+    }
+    RunPending();
+    return true;
+}
+
+bool CAcquisitionScript::RunOnData(const char* packet) {
+    if (!engine_) {
+        return true;
+    }
+    if (running_) {
+        pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : ""});
+        return true;
+    }
+    const bool succeeded = RunData(packet != nullptr ? packet : "");
+    RunPending();
+    return succeeded;
+}
+
+bool CAcquisitionScript::RunOnTimer() {
+    return RunCoalesced(PendingRun::Kind::Timer);
+}
+
+bool CAcquisitionScript::RunOnHotkey() {
+    return RunCoalesced(PendingRun::Kind::Hotkey);
+}
+
+bool CAcquisitionScript::RunOnStop() {
+    if (!engine_) {
+        return true;
+    }
+    if (running_) {
+        RunWhenIdle([this] { RunOnStop(); });
+        return true;
+    }
+    const bool succeeded = RunHandler(kOnStop);
+    DestroyEngine();
+    RunPending();
+    return succeeded;
+}
+
+void CAcquisitionScript::RunWhenIdle(std::function<void()> action) {
+    whenIdle_.push_back(std::move(action));
+    RunPending();
+}
+
+void CAcquisitionScript::EnableLogging(bool enable) {
+    if (engine_) {
+        engine_->EnableLogging(enable);
+    }
+}
+
+bool CAcquisitionScript::CreateEngine(bool logging) {
+    engine_ = std::make_unique<CDVJSGlobalObject>();
+    engine_->Init(std::make_unique<CDVJSGlobalObjectPrivate>(view_, keyboard_));
+    if (!engine_->HasContext()) {
+        engine_.reset();
+        return false;
+    }
+    engine_->EnableLogging(logging);
+    return true;
+}
+
+void CAcquisitionScript::DestroyEngine() {
+    engine_.reset();
+    // Runs queued for the engine that went have nothing left to run in.
+    pending_.clear();
+}
+
+bool CAcquisitionScript::Evaluate(const char* text, const char* errorFormat) {
+    int errorLine = -1;
+    plx::CAStr errorText;
+    running_ = true;
+    const bool succeeded = engine_->Evaluate(text, errorLine, errorText);
+    running_ = false;
+    if (!succeeded) {
+        plx::CAStr line;
+        line.Format(errorFormat, errorLine, errorText.c_str());
+        view_.AddProtocolEntry(line.c_str(), eProtocolScriptError);
+    }
+    return succeeded;
+}
+
+bool CAcquisitionScript::RunHandler(const Handler& handler) {
+    engine_->Log(kSeparator);
+    engine_->Log(handler.header);
+    engine_->Log(kSeparator);
+    return Evaluate(handler.call, handler.errorFormat);
+}
+
+bool CAcquisitionScript::RunData(const std::string& packet) {
+    engine_->Log("Setting values for DATA and DATARAW:");
+    engine_->Log(packet.c_str());
+    engine_->SetData(packet.c_str(), true);
+    engine_->SetDataRaw(packet.c_str(), true);
+    engine_->Log("Done.");
+    return RunHandler(kOnData);
+}
+
+bool CAcquisitionScript::RunCoalesced(PendingRun::Kind kind) {
+    if (!engine_) {
+        return true;
+    }
+    if (running_) {
+        for (const PendingRun& run : pending_) {
+            if (run.kind == kind) {
+                return true;
+            }
+        }
+        pending_.push_back({kind, {}});
+        return true;
+    }
+    const bool succeeded = RunHandler(kind == PendingRun::Kind::Timer ? kOnTimer : kOnHotkey);
+    RunPending();
+    return succeeded;
+}
+
+void CAcquisitionScript::RunPending() {
+    while (!running_) {
+        if (!pending_.empty() && engine_) {
+            const PendingRun run = std::move(pending_.front());
+            pending_.pop_front();
+            switch (run.kind) {
+            case PendingRun::Kind::Data:
+                RunData(run.packet);
+                break;
+            case PendingRun::Kind::Timer:
+                RunHandler(kOnTimer);
+                break;
+            case PendingRun::Kind::Hotkey:
+                RunHandler(kOnHotkey);
+                break;
+            }
+        } else if (!whenIdle_.empty()) {
+            const std::function<void()> action = std::move(whenIdle_.front());
+            whenIdle_.pop_front();
+            action();
+        } else {
+            return;
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/keys/Keyboard.h"
+#include "app/script/DVJSGlobalObject.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CJavaScriptSettings;
+class IScriptView;
+
+// The scripts of one acquisition view: at each start an engine made from the document's script
+// sections, the handlers run for packets, the script timer, the hot key and the stop, and the
+// view's keyboard that the scripts type with.
+//
+// No handler runs inside another. A handler that shows a dialog or reads the clipboard runs a
+// nested event loop in which the connector keeps delivering: a packet arriving then is queued
+// and runs after the handler returned, in order, with its own DATA; timer ticks and hot keys
+// coalesce into one run each. Whatever must not happen under a running handler (the stop, which
+// frees the engine) the view hands to RunWhenIdle.
+class CAcquisitionScript {
+public:
+    explicit CAcquisitionScript(IScriptView& view);
+    ~CAcquisitionScript();
+    CAcquisitionScript(const CAcquisitionScript&) = delete;
+    CAcquisitionScript& operator=(const CAcquisitionScript&) = delete;
+
+    // Checks the sections, makes the engine, runs the global definitions, declares the handlers
+    // and runs OnStart. True when scripting is off or all of it succeeded; otherwise the failure is
+    // a protocol line and the engine is gone again.
+    bool Start(const CJavaScriptSettings& settings);
+    // OnData with the packet (escaped by the connector) as DATA and DATARAW.
+    bool RunOnData(const char* packet);
+    bool RunOnTimer();
+    bool RunOnHotkey();
+    // OnStop, then the engine goes, whatever OnStop did. Under a running handler, it waits until
+    // that handler has returned.
+    bool RunOnStop();
+
+    // Runs action now, or when no handler runs any more, after the packets queued meanwhile.
+    void RunWhenIdle(std::function<void()> action);
+    // Whether a handler is running (inside a nested event loop).
+    bool IsRunningHandler() const { return running_; }
+    bool HasEngine() const { return engine_ != nullptr; }
+    // The script log, after the preferences changed TraceLevel.
+    void EnableLogging(bool enable);
+
+    CKeyboard& Keyboard() { return keyboard_; }
+
+private:
+    struct PendingRun {
+        enum class Kind { Data, Timer, Hotkey };
+        Kind kind;
+        std::string packet;
+    };
+
+    struct Handler {
+        const char* header;
+        const char* call;
+        const char* errorFormat;
+    };
+
+    bool CreateEngine(bool logging);
+    void DestroyEngine();
+    // Evaluates text as one handler run; a failure adds the protocol line of errorFormat.
+    bool Evaluate(const char* text, const char* errorFormat);
+    bool RunHandler(const Handler& handler);
+    bool RunData(const std::string& packet);
+    bool RunCoalesced(PendingRun::Kind kind);
+    void RunPending();
+
+    static const Handler kOnStart;
+    static const Handler kOnData;
+    static const Handler kOnStop;
+    static const Handler kOnHotkey;
+    static const Handler kOnTimer;
+
+    IScriptView& view_;
+    CKeyboard keyboard_;
+    std::unique_ptr<CDVJSGlobalObject> engine_;
+    bool running_ = false;
+    std::deque<PendingRun> pending_;
+    std::deque<std::function<void()>> whenIdle_;
+};

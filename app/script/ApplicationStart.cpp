@@ -1,0 +1,91 @@
+#include "app/script/ApplicationStart.h"
+
+#include "platform/system/ShellOpen.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The executable that file names: the file itself when it has a folder, else the first on PATH.
+std::optional<std::string> ExecutableOf(const std::string& file) {
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    if (file.find('/') != std::string::npos) {
+        return IsExecutableFile(file) ? std::optional(file) : std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "";
+    while (!folders.empty()) {
+        const size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        const std::string candidate = std::string(folder.empty() ? "." : folder) + "/" + file;
+        if (IsExecutableFile(candidate)) {
+            return candidate;
+        }
+        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& parameters) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (const char c : parameters) {
+        if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArgument) {
+                arguments.push_back(current);
+                current.clear();
+                inArgument = false;
+            }
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument) {
+        arguments.push_back(current);
+    }
+    return arguments;
+}
+
+bool StartApplication(const std::string& file, const std::string& parameters) {
+    const std::optional<std::string> executable = ExecutableOf(file);
+    if (!executable) {
+        return platform::ShellOpen(file);
+    }
+    std::vector<std::string> arguments = SplitCommandLine(parameters);
+    arguments.insert(arguments.begin(), *executable);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    // GLib starts the program through an intermediate child that it waits for, so the program is
+    // never left behind as a zombie, whatever the event loop does.
+    GError* error = nullptr;
+    const gboolean started =
+        g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    return started != FALSE;
+}

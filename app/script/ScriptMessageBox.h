@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+class wxWindow;
+
+// A message box of the program (caption "Calvaro Dravik") with the buttons, icon and default
+// button of the system message box flags (the MB_ constants); returns the MB_RET_ value of the
+// button pressed. The toolkit has no Abort/Retry/Ignore and Retry/Cancel sets: they are the
+// Yes/No/Cancel and OK/Cancel buttons relabelled.
+int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags);

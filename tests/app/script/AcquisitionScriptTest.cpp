@@ -1,0 +1,401 @@
+#include "app/script/AcquisitionScript.h"
+#include "app/document/JavaScriptSettings.h"
+#include "tests/app/script/RecordingScriptView.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace script_test;
+using testing_support::ScopedModalAnswers;
+
+// Scripting on, every section empty.
+CJavaScriptSettings EmptyScripts() {
+    CJavaScriptSettings settings;
+    settings.Enabled = 1;
+    settings.TraceLevel = 0;
+    return settings;
+}
+
+// A handler that evaluates each packet as an expression and reports its value (or what it threw),
+// so that tests call the script functions through real packets.
+CJavaScriptSettings EvaluatingScripts() {
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnData = "try { NotifyInfo(String(eval(DATA))); } catch (e) { NotifyError(e.message); }";
+    return settings;
+}
+
+// The dialog that runs modally now, or null.
+wxDialog* ModalDialog() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// Answers the input box shown next, once it is on screen, with text and OK.
+void AnswerInputBox(ScopedModalAnswers& answers, const char* title, int editId, const char* text) {
+    answers.ShowNext();
+    wxTheApp->CallAfter([=] {
+        ASSERT_TRUE(testing_support::YieldUntil([] { return ModalDialog() != nullptr; }));
+        wxDialog* box = ModalDialog();
+        ASSERT_TRUE(testing_support::WaitUntilShown(*box));
+        EXPECT_EQ(box->GetTitle(), title);
+        dynamic_cast<wxTextCtrl*>(box->FindWindow(editId))->SetValue(text);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        box->ProcessWindowEvent(ok);
+    });
+}
+
+// The text of a script log line "(hh:mm:ss.mmm) Level   : text", or nothing when it has another form.
+std::optional<std::string> TextOfLogLine(const std::string& line) {
+    const std::string pattern = "(00:00:00.000)";
+    if (line.size() < pattern.size() + 11) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const bool digit = pattern[i] == '0';
+        if (digit ? std::isdigit(static_cast<unsigned char>(line[i])) == 0 : line[i] != pattern[i]) {
+            return std::nullopt;
+        }
+    }
+    const std::string level = line.substr(pattern.size(), 11);
+    if (level != " Info    : " && level != " Warning : " && level != " Error   : ") {
+        return std::nullopt;
+    }
+    return line.substr(pattern.size() + 11);
+}
+
+class AcquisitionScriptTest : public testing::Test {
+protected:
+    // The text of the last protocol line, with its type checked.
+    std::string Evaluate(const char* expression, ProtocolEntryType expectedType = eProtocolScriptInfo) {
+        view_.lines.clear();
+        script_.RunOnData(expression);
+        if (view_.lines.size() != 1) {
+            ADD_FAILURE() << expression << ": " << view_.lines.size() << " lines";
+            return {};
+        }
+        EXPECT_EQ(view_.lines[0].type, expectedType) << expression << ": " << view_.lines[0].text;
+        return view_.lines[0].text;
+    }
+    std::string Thrown(const char* expression) { return Evaluate(expression, eProtocolScriptError); }
+
+    CRecordingScriptView view_;
+    CAcquisitionScript script_{view_};
+};
+
+struct StartCase {
+    const char* name;
+    const char* global;
+    const char* onStart;
+    const char* onData;
+    const char* expectedLine; // a prefix; nullptr: no line
+    bool started;
+};
+
+TEST_F(AcquisitionScriptTest, StartChecksRunsAndDeclaresOrReportsWhereItFailed) {
+    const StartCase cases[] = {
+        {"OnData syntax", "", "", "var a = 1;\nvar b = 2;\nvar c = ;",
+         "Declaration of OnData, Line 3: SyntaxError", false},
+        {"global syntax", "var = 3;", "", "", "Declaration of Global Definitions, Line 1: SyntaxError",
+         false},
+        // A section is checked as written: a top-level return is refused.
+        {"return", "", "", "return;", "Declaration of OnData, Line 1: SyntaxError", false},
+        {"global run", "var x = 1;\nmissingFunction();", "", "", "Global Definitions, Line 2: ReferenceError",
+         false},
+        {"OnStart run", "", "var x = 1;\nthrow new Error('no');", "", "OnStart, Line 2: Error: no", false},
+        {"native throw", "", "SetDelayTime('x');", "",
+         "OnStart, Line 1: Error: SetDelayTime() - Wrong type for argument 1", false},
+        {"started", "function Twice(v) { return v + v; }", "NotifyWarning(Twice('ab'));", "", "abab", true},
+        {"empty", "", "", "", nullptr, true},
+    };
+    for (const StartCase& c : cases) {
+        CJavaScriptSettings settings = EmptyScripts();
+        settings.Global = c.global;
+        settings.OnStart = c.onStart;
+        settings.OnData = c.onData;
+        view_.lines.clear();
+        EXPECT_EQ(script_.Start(settings), c.started) << c.name;
+        // A failed start leaves no engine behind.
+        EXPECT_EQ(script_.HasEngine(), c.started) << c.name;
+        if (c.expectedLine == nullptr) {
+            EXPECT_TRUE(view_.lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(view_.lines.size(), 1u) << c.name;
+        EXPECT_TRUE(view_.lines[0].text.starts_with(c.expectedLine)) << c.name << ": " << view_.lines[0].text;
+        EXPECT_EQ(view_.lines[0].type, c.started ? eProtocolScriptWarning : eProtocolScriptError) << c.name;
+    }
+}
+
+TEST_F(AcquisitionScriptTest, ScriptingOffMakesNoEngineAndRunsNothing) {
+    CJavaScriptSettings settings = EvaluatingScripts();
+    settings.Enabled = 0;
+    settings.OnStart = "NotifyInfo('started');";
+    EXPECT_TRUE(script_.Start(settings));
+    EXPECT_FALSE(script_.HasEngine());
+    EXPECT_TRUE(script_.RunOnData("1"));
+    EXPECT_TRUE(script_.RunOnStop());
+    EXPECT_TRUE(view_.lines.empty());
+}
+
+TEST_F(AcquisitionScriptTest, AFailedPacketLeavesTheEngineForTheNext) {
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnData = "if (DATA == 'bad')\n  throw new Error('bad packet');\nNotifyInfo('got ' + DATA);";
+    ASSERT_TRUE(script_.Start(settings));
+    EXPECT_FALSE(script_.RunOnData("bad"));
+    EXPECT_TRUE(script_.RunOnData("good"));
+    EXPECT_EQ(view_.lines,
+              (std::vector<ProtocolLine>{{"OnData, Line 2: Error: bad packet", eProtocolScriptError},
+                                         {"got good", eProtocolScriptInfo}}));
+}
+
+TEST_F(AcquisitionScriptTest, DataAndDataRawHoldEachPacket) {
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnData =
+        "function Codes(s) { var c = []; for (var i = 0; i < s.length; ++i) c.push(s.charCodeAt(i));"
+        " return c.join(','); }\n"
+        "NotifyInfo(Codes(DATA) + ' / ' + Codes(DATARAW));";
+    ASSERT_TRUE(script_.Start(settings));
+    // The connector's escapes: 41 00 5C 42 arrive as A, backslash-zero, two backslashes, B.
+    script_.RunOnData("A\\0\\\\B");
+    script_.RunOnData("\x80\xE9");
+    EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"65,0,92,66 / 65,0,92,66", eProtocolScriptInfo},
+                                                      {"8364,233 / 128,233", eProtocolScriptInfo}}));
+}
+
+TEST_F(AcquisitionScriptTest, ConstantsReadTheirValuesAndOnlyTheMethodTakesAssignments) {
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    EXPECT_EQ(Evaluate("[CTRL, ALT, SHIFT, STRING_MULTI, DOUBLE, MB_YESNOCANCEL, MB_ICONSTOP, MB_DEFBUTTON3,"
+                       " MB_RET_IGNORE, ENCODING_DEFAULT, ENCODING_RAW].join()"),
+              "11,12,10,2,4,3,16,512,5,1,2");
+    EXPECT_EQ(Evaluate("typeof SendKeyStrokesMethod + SendKeyStrokesMethod"), "string1");
+    EXPECT_EQ(Evaluate("SendKeyStrokesMethod = 2; typeof SendKeyStrokesMethod + SendKeyStrokesMethod"),
+              "string2");
+    EXPECT_EQ(Evaluate("ENCODING_RAW = 5; MB_OK = 3; DATA = 'x'; [ENCODING_RAW, MB_OK, DATA].join()"),
+              "2,0,ENCODING_RAW = 5; MB_OK = 3; DATA = 'x'; [ENCODING_RAW, MB_OK, DATA].join()");
+    EXPECT_EQ(Evaluate("delete MB_OK; Object.keys(this).indexOf('CTRL') + ',' + MB_OK"), "-1,0");
+    EXPECT_EQ(Evaluate("SendKeyStrokesMethod = '1'"), "1");
+}
+
+TEST_F(AcquisitionScriptTest, ArgumentFormsOfTheProgramFunctions) {
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    struct Case {
+        const char* call;
+        const char* outcome;
+        bool thrown;
+    };
+    const Case cases[] = {
+        {"SetDelayCharacter('ab')", "SetDelayCharacter() - Only single character allowed.", true},
+        {"SetDelayCharacter('~') + '|' + SetDelayCharacter('#')", "|~", false},
+        {"SetDelayTime(5) + ',' + SetDelayTime(7)", "0,5", false},
+        {"EnableDelayCharacter('yes')", "EnableDelayChar() - Wrong type for argument 1", true},
+        {"EnableDelayCharacter(true)", "undefined", false},
+        {"InputBox('t', 'p', STRING, 5, 2)", "InputBox() - Argument 5 cannot be less than argument 4.", true},
+        {"InputBox('t', 'p', STRING_MULTI, -1, 2)",
+         "InputBox() - Arguments 4 and 5 cannot be less than zero.", true},
+        {"InputBox('t', 'p', LONG)", "InputBox() - Wrong number of arguments", true},
+        {"InputBox('t', 'p', LONG, 1)", "InputBox() - Wrong number of arguments", true},
+        {"InputBox('t', 2)", "InputBox() - Wrong type for argument 2", true},
+        {"SendKeyStrokes()", "SendKeyStrokes() - Wrong number of arguments", true},
+        {"SendKeyStrokes(1)", "SendKeyStrokes() - Wrong type for argument 1", true},
+        {"SendKeyStrokes('a', 'b')", "SendKeyStrokes() - Wrong type for argument 2", true},
+        {"WriteToDevice('x')", "WriteToDevice() - Wrong number of arguments", true},
+        {"WriteToDevice(1, 2)", "WriteToDevice() - Wrong type for argument 1", true},
+        {"CopyToClipboard('a', 1)", "CopyToClipboard() - Wrong number of arguments", true},
+        {"CopyToClipboard('a', 1, 'x')", "CopyToClipboard() - Wrong type for argument 3", true},
+        {"GetFromClipboard(1)", "GetFromClipboard() - Wrong number of arguments", true},
+        {"GetFromClipboard('a', 1)", "GetFromClipboard() - Wrong type for argument 1", true},
+        {"EnableHotkey(5)", "EnableHotkey() - Wrong type for argument 1", true},
+        {"ActivateWindow('')", "false", false},
+        {"ActivateWindow(3)", "ActivateWindow() - Wrong type for argument 1", true},
+        {"MessageBox()", "MessageBox() - Wrong number of arguments", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Evaluate(c.call, c.thrown ? eProtocolScriptError : eProtocolScriptInfo), c.outcome)
+            << c.call;
+    }
+}
+
+TEST_F(AcquisitionScriptTest, WriteToDeviceEncodesForTheConnector) {
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    // NUL and backslash escaped; the default encoding converts to the ANSI code page, the raw one
+    // keeps each character's low byte.
+    EXPECT_EQ(Evaluate("WriteToDevice('A' + String.fromCharCode(0, 92, 0x20AC), 100)"), "6");
+    EXPECT_EQ(Evaluate("WriteToDevice(String.fromCharCode(0x141, 0), 7.9, ENCODING_RAW)"), "3");
+    EXPECT_EQ(Evaluate("WriteToDevice(String.fromCharCode(0x141), 1, 9)"), "1");
+    EXPECT_EQ(view_.writes,
+              (std::vector<DeviceWrite>{{6, 100, "A\\0\\\\\x80"}, {3, 7, "A\\0"}, {1, 1, "?"}}));
+    view_.running = false;
+    EXPECT_EQ(Evaluate("WriteToDevice('x', 1)"), "-1");
+    EXPECT_EQ(view_.writes.size(), 3u);
+}
+
+TEST_F(AcquisitionScriptTest, TimerAndHotKeyReachTheView) {
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    EXPECT_EQ(Evaluate("SetTimer(0)"), "undefined");
+    EXPECT_EQ(view_.timerMs, 1);
+    EXPECT_EQ(Evaluate("SetTimer(250); KillTimer() + ',' + KillTimer()"), "true,false");
+
+    view_.hotKey.Enabled = 1;
+    EXPECT_EQ(Evaluate("EnableHotkey()"), "true");
+    EXPECT_EQ(view_.hotKey.Enabled, 0);
+    EXPECT_EQ(view_.unregistered, 1);
+    EXPECT_EQ(view_.registered, 0);
+    struct Case {
+        const char* call;
+        int32_t key;
+        int32_t flags;
+    };
+    // The key of a combination is its first key that is no modifier.
+    const Case cases[] = {
+        {"EnableHotkey(CTRL, '{F9}')", 120, 2},
+        {"EnableHotkey('{CTRL+F9}')", 120, 2},
+        {"EnableHotkey(SHIFT, 'A')", 'A', 4},
+        {"EnableHotkey(33, '{ALT+HOME}')", 36, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Evaluate(c.call), "true") << c.call;
+        EXPECT_EQ(view_.hotKey.Enabled, 1) << c.call;
+        EXPECT_EQ(view_.hotKey.VKey, c.key) << c.call;
+        EXPECT_EQ(view_.hotKey.KeyModifierFlags, c.flags) << c.call;
+    }
+    const int registered = view_.registered;
+    EXPECT_EQ(Evaluate("EnableHotkey('')"), "false");
+    EXPECT_EQ(view_.hotKey.Enabled, 0);
+    EXPECT_EQ(view_.registered, registered);
+}
+
+TEST_F(AcquisitionScriptTest, MessageBoxAnswersAsTheSystemBoxWould) {
+    ScopedModalAnswers answers;
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    struct Case {
+        const char* call;
+        int answer;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"MessageBox(42)", wxID_OK, "1"},
+        {"MessageBox('Go?', MB_YESNO | MB_ICONQUESTION)", wxID_NO, "7"},
+        {"MessageBox('Go?', MB_YESNOCANCEL)", wxID_CANCEL, "2"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_YES, "3"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_NO, "4"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_CANCEL, "5"},
+        {"MessageBox('Again', MB_RETRYCANCEL)", wxID_OK, "4"},
+        {"MessageBox('Fine', 'not flags')", wxID_OK, "1"},
+    };
+    for (const Case& c : cases) {
+        answers.Answer(c.answer);
+        EXPECT_EQ(Evaluate(c.call), c.result) << c.call;
+    }
+    ASSERT_EQ(answers.Shown().size(), std::size(cases));
+    EXPECT_EQ(answers.Shown()[0].message, "42");
+    EXPECT_EQ(answers.Shown()[0].title, "Calvaro Dravik");
+}
+
+TEST_F(AcquisitionScriptTest, InputBoxGivesTheTextOrNull) {
+    ScopedModalAnswers answers;
+    ASSERT_TRUE(script_.Start(EvaluatingScripts()));
+    AnswerInputBox(answers, "Name", 1103, "12");
+    EXPECT_EQ(Evaluate("InputBox('Name', 'Which?', LONG, 1, 20)"), "12");
+    answers.Answer(wxID_CANCEL);
+    EXPECT_EQ(Evaluate("InputBox('Name', 'Which?') === null"), "true");
+}
+
+// A modal box in a handler runs a nested event loop in which the connector keeps delivering.
+TEST_F(AcquisitionScriptTest, RunsArrivingDuringAHandlerWaitForItInOrder) {
+    ScopedModalAnswers answers;
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.Global = "var asked = false;";
+    settings.OnTimer = "if (asked) {\n"
+                       "  NotifyInfo('tick');\n"
+                       "} else {\n"
+                       "  asked = true;\n"
+                       "  NotifyInfo('asked ' + InputBox('Count', 'How many?'));\n"
+                       "}";
+    settings.OnData = "NotifyInfo('data ' + DATA);";
+    settings.OnStop = "NotifyInfo('stopped');";
+    settings.OnHotkey = "NotifyInfo('hot key');";
+    ASSERT_TRUE(script_.Start(settings));
+    // While the box is open: packets, hot keys and timer ticks that coalesce, a stop; the stop waits
+    // for everything that arrived before it ran.
+    wxTheApp->CallAfter([&] {
+        script_.RunOnData("p1");
+        script_.RunOnHotkey();
+        script_.RunOnHotkey();
+        script_.RunOnData("p2");
+        script_.RunOnTimer();
+        script_.RunOnTimer();
+        script_.RunOnStop();
+        script_.RunOnData("p3");
+        EXPECT_TRUE(view_.lines.empty());
+        EXPECT_TRUE(script_.IsRunningHandler());
+        EXPECT_TRUE(script_.HasEngine());
+    });
+    AnswerInputBox(answers, "Count", 1105, "3");
+    script_.RunOnTimer();
+    EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"asked 3", eProtocolScriptInfo},
+                                                      {"data p1", eProtocolScriptInfo},
+                                                      {"hot key", eProtocolScriptInfo},
+                                                      {"data p2", eProtocolScriptInfo},
+                                                      {"tick", eProtocolScriptInfo},
+                                                      {"data p3", eProtocolScriptInfo},
+                                                      {"stopped", eProtocolScriptInfo}}));
+    EXPECT_FALSE(script_.HasEngine());
+}
+
+TEST_F(AcquisitionScriptTest, TheScriptLogTakesTimeStampedLinesWhenTracing) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("script-log-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", (folder.string() + "/").c_str(), 1);
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.TraceLevel = 1;
+    settings.OnData = "Left(DATA, 1);";
+    ASSERT_TRUE(script_.Start(settings));
+    script_.RunOnData("xy");
+    std::ifstream file(folder / "ZJavaScript.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        const std::optional<std::string> text = TextOfLogLine(line);
+        ASSERT_TRUE(text) << line;
+        lines.push_back(*text);
+    }
+    const std::vector<std::string> expectedStart = {"Execute Global Definitions",
+                                                    "Declare function OnStart()",
+                                                    "Declare function OnData()",
+                                                    "Declare function OnStop()",
+                                                    "Declare function OnHotkey()",
+                                                    "Declare function OnTimer()",
+                                                    "------------------------------------------------------",
+                                                    "---                 OnStart()                      ---",
+                                                    "------------------------------------------------------",
+                                                    "Setting values for DATA and DATARAW:",
+                                                    "xy",
+                                                    "Done.",
+                                                    "------------------------------------------------------",
+                                                    "---                 OnData()                       ---",
+                                                    "------------------------------------------------------",
+                                                    "> Left(\"xy\",1)"};
+    ASSERT_GE(lines.size(), expectedStart.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
