@@ -9,6 +9,8 @@
 #include "connector/control/StateNames.h"
 #include "connector/control/VarnexClassIds.h"
 #include "connector/control/VarnexDispIds.h"
+#include "connector/pages/VarnexAboutBox.h"
+#include "connector/pages/VarnexUi.h"
 #include "connector/trace/TraceBanners.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/TaskMem.h"
@@ -326,14 +328,36 @@ HRESULT CConnector::put_RTSDefault(VARIANT_BOOL newVal) {
 
 // --- IVarnex methods ---
 
-// The dialogs are not part of this build yet; they answer E_NOTIMPL rather than pretend to work.
 // Synchronous transfer and the line states are in ConnectorSyncIO.cpp, key emulation in
 // ConnectorKeys.cpp, Open, Close, listen mode and the events in ConnectorOperations.cpp.
 HRESULT CConnector::AboutBox() {
-    return E_NOTIMPL;
+    return ShowVarnexAboutBox();
 }
+
+// The container's own frame when it has one; otherwise the connector's frame for this control.
 HRESULT CConnector::PropertyDialog() {
-    return E_NOTIMPL;
+    ComPtr<IOleControlSite> controlSite;
+    if (clientSite_ &&
+        SUCCEEDED(clientSite_->QueryInterface(IID_IOleControlSite, controlSite.ReceiveVoid()))) {
+        const HRESULT hr = controlSite->ShowPropertyFrame();
+        if (SUCCEEDED(hr)) {
+            return hr;
+        }
+    }
+    const VarnexUiTable* ui = nullptr;
+    HRESULT hr = LoadVarnexUi(&ui);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    CAUUID pages{0, nullptr};
+    hr = GetPages(&pages);
+    if (SUCCEEDED(hr)) {
+        ComPtr<IUnknown> self;
+        QueryInterface(IID_IUnknown, self.ReceiveVoid());
+        hr = ui->showPropertyFrame(std::u16string(kUserTypeName), self.Get(), pages);
+        CoTaskMemFree(pages.pElems);
+    }
+    return hr;
 }
 
 HRESULT CConnector::TranslateErrorNo(LONG hr, BSTR* strDesc) {
@@ -473,13 +497,8 @@ HRESULT CConnector::GetUserType(DWORD, LPOLESTR* name) {
     if (name == nullptr) {
         return E_POINTER;
     }
-    *name = static_cast<LPOLESTR>(CoTaskMemAlloc((kUserTypeName.size() + 1) * sizeof(OLECHAR)));
-    if (*name == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    std::copy(kUserTypeName.begin(), kUserTypeName.end(), *name);
-    (*name)[kUserTypeName.size()] = u'\0';
-    return S_OK;
+    *name = CoTaskMemText(kUserTypeName);
+    return *name != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CConnector::SetExtent(DWORD, SIZEL* size) {

@@ -70,15 +70,6 @@ std::optional<BrowsingList> ListOf(DISPID dispid, LONG ioType) {
     }
 }
 
-LPOLESTR TaskMemText(std::u16string_view text) {
-    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
-    if (copy != nullptr) {
-        std::copy(text.begin(), text.end(), copy);
-        copy[text.size()] = u'\0';
-    }
-    return copy;
-}
-
 void FreeTexts(LPOLESTR* texts, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         CoTaskMemFree(texts[i]);
@@ -113,7 +104,7 @@ HRESULT GetPredefinedStrings(DISPID dispid, LONG ioType, CALPOLESTR* strings, CA
         return E_OUTOFMEMORY;
     }
     for (size_t i = 0; i < count; ++i) {
-        texts[i] = TaskMemText(list->texts[i]);
+        texts[i] = CoTaskMemText(list->texts[i]);
         if (texts[i] == nullptr) {
             FreeTexts(texts, i);
             CoTaskMemFree(values);
@@ -175,4 +166,13 @@ std::optional<std::u16string_view> ParityDisplayName(std::u16string_view letter)
 
 bool ShowsValueAsItIs(DISPID dispid) {
     return std::find(kShownAsItIs.begin(), kShownAsItIs.end(), dispid) != kShownAsItIs.end();
+}
+
+std::span<const std::u16string_view> BrowsingTexts(DISPID dispid, LONG ioType) {
+    const std::optional<BrowsingList> list = ListOf(dispid, ioType);
+    return list ? list->texts : std::span<const std::u16string_view>{};
+}
+
+std::span<const std::u16string_view> ParityLetters() {
+    return kParityLetters;
 }

@@ -3,6 +3,8 @@
 #include "connector/control/ProxyStubLoader.h"
 #include "connector/control/VarnexClassIds.h"
 #include "connector/control/VarnexRegistration.h"
+#include "connector/pages/PropConnection.h"
+#include "connector/pages/PropTransmission.h"
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
 #include "platform/com/ClassFactory.h"
@@ -38,7 +40,12 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
     if (clsid == CLSID_Varnex2) {
         return ComClassFactory<CConnector>::Create()->QueryInterface(riid, object);
     }
-    // The property pages are registered already, but their classes are not part of this build.
+    if (clsid == CLSID_PropConnection) {
+        return ComClassFactory<CPropConnection>::Create()->QueryInterface(riid, object);
+    }
+    if (clsid == CLSID_PropTransmission) {
+        return ComClassFactory<CPropTransmission>::Create()->QueryInterface(riid, object);
+    }
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -61,21 +61,6 @@ TEST_F(ConnectorDispatchTest, ErrorNumbersTranslateToTheSystemTextOrAFallback) {
     EXPECT_EQ(ErrorText(Control(), 0x1234abcd), u"Unknown Error Code: 1234ABCD");
 }
 
-TEST_F(ConnectorDispatchTest, MethodsOfLaterStepsAnswerNotImplementedByDispid) {
-    struct MethodCase {
-        DISPID dispid;
-        std::vector<ComVariant> arguments;
-    };
-    const MethodCase cases[] = {
-        {VarnexDispId::AboutBox, {}},
-        {VarnexDispId::PropertyDialog, {}},
-    };
-    for (const MethodCase& c : cases) {
-        ComVariant result;
-        EXPECT_EQ(Call(Control(), c.dispid, DISPATCH_METHOD, c.arguments, &result), E_NOTIMPL) << c.dispid;
-    }
-}
-
 TEST_F(ConnectorDispatchTest, SettingsMethodsWorkByDispid) {
     EXPECT_EQ(Call(Control(), VarnexDispId::UseCodePage, DISPATCH_METHOD, {ComVariant::FromLong(65001)}),
               S_OK);

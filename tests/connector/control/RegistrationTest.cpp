@@ -9,6 +9,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComponentRegistration.h"
 #include "platform/com/MemoryStream.h"
+#include "platform/com/PropertyPageInterfaces.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/SharedLibrary.h"
 
@@ -156,10 +157,10 @@ TEST_F(RegistrationTest, AHostCreatesConfiguresSavesAndReloadsTheControlThroughT
     EXPECT_EQ(GetText(*reloaded.Get(), VarnexDispId::Service), u"8080#5000");
     EXPECT_EQ(GetLong(*reloaded.Get(), VarnexDispId::Timeout), -250);
 
-    ComPtr<IUnknown> page;
-    EXPECT_EQ(CoCreateInstance(CLSID_PropConnection, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+    ComPtr<IPropertyPage> page;
+    EXPECT_EQ(CoCreateInstance(CLSID_PropConnection, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
                                page.ReceiveVoid()),
-              CLASS_E_CLASSNOTAVAILABLE);
+              S_OK);
 }
 
 // A copy of the connector in a folder of its own, without the proxy/stub library beside it, loaded
@@ -262,10 +263,31 @@ TEST_F(LoneLibraryTest, TheLibraryCanUnloadOnlyWhenNoControlLives) {
     factory = nullptr;
     EXPECT_EQ(canUnloadNow(), S_OK);
 
-    ComPtr<IUnknown> none;
-    for (const CLSID& clsid : {CLSID_PropConnection, CLSID_PropTransmission, IID_IVarnex}) {
-        EXPECT_EQ(getClassObject(clsid, IID_IClassFactory, none.ReceiveVoid()), CLASS_E_CLASSNOTAVAILABLE);
+    for (const CLSID& clsid : {CLSID_PropConnection, CLSID_PropTransmission}) {
+        ASSERT_EQ(getClassObject(clsid, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
+        ComPtr<IPropertyPage> page;
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IPropertyPage, page.ReceiveVoid()), S_OK);
+        factory = nullptr;
+        EXPECT_EQ(canUnloadNow(), S_FALSE);
+        page = nullptr;
+        EXPECT_EQ(canUnloadNow(), S_OK);
     }
+    ComPtr<IUnknown> none;
+    EXPECT_EQ(getClassObject(IID_IVarnex, IID_IClassFactory, none.ReceiveVoid()), CLASS_E_CLASSNOTAVAILABLE);
+}
+
+TEST_F(LoneLibraryTest, WithoutItsUserInterfaceLibraryTheDialogsFailAndAreTraced) {
+    ComPtr<IVarnex> control = CreateControl();
+    ASSERT_EQ(control->SetDebugLevel(1), S_OK);
+    std::filesystem::remove(TraceLogPath());
+    EXPECT_EQ(control->AboutBox(), HRESULT(0x8007007E));
+    EXPECT_EQ(control->PropertyDialog(), HRESULT(0x8007007E));
+    EXPECT_EQ(control->SetDebugLevel(0), S_OK);
+    const std::string log = TraceLog();
+    const std::string line = "Error   (8007007e): LoadVarnexUi -- User interface library not found!\n";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(line, first + 1), std::string::npos) << log;
 }
 
 } // namespace
