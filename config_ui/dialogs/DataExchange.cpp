@@ -72,7 +72,7 @@ std::optional<int64_t> CDataExchange::ReadNumber(const wxString& text, int64_t m
 
 bool CDataExchange::Refuse(wxWindow& control, const wxString& message) {
     failed_ = true;
-    wxMessageBox(message, kProgramTitle, wxOK | wxICON_EXCLAMATION, control.GetParent());
+    wxMessageBox(message, kProgramTitle, wxOK | wxICON_EXCLAMATION, wxGetTopLevelParent(&control));
     control.SetFocus();
     if (auto* edit = dynamic_cast<wxTextCtrl*>(&control)) {
         edit->SelectAll();

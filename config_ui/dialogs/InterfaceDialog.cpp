@@ -207,7 +207,7 @@ void CInterfaceDialog::CreateControls() {
     }
     serial->Add(handshake, 0, wxLEFT, 8);
     settingsBox->Add(serial, 0, wxEXPAND);
-    top->Add(settingsBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+    top->Add(settingsBox, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
     auto* retriesBox = new wxStaticBoxSizer(wxVERTICAL, this, "Connection Retries");
     wxWindow* retriesParent = retriesBox->GetStaticBox();
@@ -231,7 +231,15 @@ void CInterfaceDialog::CreateControls() {
     top->Add(retriesBox, 0, wxEXPAND | wxALL, 6);
 
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
-    SetSizerAndFit(top);
+    SetSizer(top);
+    // The three sets share one place: the dialog keeps the size that fits the largest.
+    wxSize largest;
+    for (int32_t index = 0; index < static_cast<int32_t>(radios_.size()); ++index) {
+        ShowInterfaceControls(index);
+        largest.IncTo(top->GetMinSize());
+    }
+    SetClientSize(largest);
+    SetMinClientSize(largest);
 }
 
 int32_t CInterfaceDialog::InterfaceIndexToType(int32_t index) {
