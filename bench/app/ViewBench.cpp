@@ -26,6 +26,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +69,20 @@ bool RunUntil(wxEventLoopBase& loop, const std::function<bool()>& done, std::chr
     return true;
 }
 
-void WriteLines(CPseudoTerminal& line, size_t count) {
+// Writes the lines as fast as they are taken, never more than kBacklog ahead of what the
+// consumer has shown: a device that floods, without a backlog that grows for the whole run (which
+// would measure the connector's queue rather than the consumer).
+constexpr size_t kBacklog = 20000;
+
+void WriteLines(CPseudoTerminal& line, size_t count, const std::atomic<size_t>& delivered) {
     std::string block;
     for (int i = 0; i < 1000; ++i) {
         block += kLine;
     }
     for (size_t sent = 0; sent < count; sent += 1000) {
+        while (sent > delivered.load() + kBacklog) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         line.Send(count - sent >= 1000 ? block : block.substr(0, (count - sent) * kLine.size()));
     }
 }
@@ -102,13 +111,19 @@ double SinkRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets) {
         return 0;
     }
     const auto begin = Clock::now();
+    std::atomic<size_t> delivered{0};
     std::thread writer([&] {
         if (line != nullptr) {
-            WriteLines(*line, packets);
+            WriteLines(*line, packets, delivered);
         }
     });
     RunUntil(
-        loop, [&] { return sink->received >= packets; }, std::chrono::seconds(600));
+        loop,
+        [&] {
+            delivered = sink->received;
+            return sink->received >= packets;
+        },
+        std::chrono::seconds(600));
     const double seconds = Seconds(Clock::now() - begin);
     writer.join();
     control.Call(Close, {});
@@ -167,7 +182,11 @@ ViewRun ViewRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets, c
                 event.Skip();
             });
         }
-        const auto count = [view] { return std::stoul(view->Form()->packetCount->GetLabel().ToStdString()); };
+        std::atomic<size_t> delivered{0};
+        const auto count = [view, &delivered] {
+            delivered = std::stoul(view->Form()->packetCount->GetLabel().ToStdString());
+            return delivered.load();
+        };
         view->Start(1);
         if (!view->IsRunning()) {
             std::fprintf(stderr, "the view did not start\n");
@@ -175,7 +194,7 @@ ViewRun ViewRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets, c
         }
         std::thread writer([&] {
             if (line != nullptr) {
-                WriteLines(*line, warmUp + packets);
+                WriteLines(*line, warmUp + packets, delivered);
             }
         });
         RunUntil(

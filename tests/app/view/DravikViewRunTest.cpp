@@ -90,6 +90,24 @@ TEST_F(DravikViewTest, PacketsFromASerialLineAreShownCountedAndLogged) {
     EXPECT_EQ(Lines()[0].image, eProtocolInfo);
 }
 
+TEST_F(DravikViewTest, LogTimerMovesWrittenDataToAFreeNameAndBeginsANewFile) {
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    Settings().File.Interval = 1;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    line_.Send("first\r\n");
+    ASSERT_TRUE(RunUntil([&] { return CountLines("Created logfile:") == 1; }));
+    EXPECT_THAT(ReadAll(logs.Path() / "log.txt"), MatchesRegex("[0-9:]{8} - first\n"));
+    EXPECT_FALSE(view_->LogFile().IsDataWritten());
+    // The name is taken now: later ticks leave the new data where they are.
+    line_.Send("second\r\n");
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "002"; }));
+    testing_support::YieldFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(CountLines("Created logfile:"), 1u);
+    EXPECT_THAT(ReadAll(view_->LogFile().TempName().c_str()), MatchesRegex("[0-9:]{8} - second\n"));
+}
+
 TEST_F(DravikViewTest, ErrorSignalIsADataLineAndLeavesTheState) {
     view_->Start(1);
     ASSERT_TRUE(view_->IsRunning());
