@@ -7,6 +7,7 @@
 #include "app/shell/MainFrame.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikView.h"
+#include "config_ui/script_editor/ScriptEditorEntry.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 
@@ -61,6 +62,9 @@ CMainFrame* CDravikApp::Frame() const {
 bool CDravikApp::OnInit() {
     SetAppName("Dravik");
     SetAppDisplayName(kProgramTitle);
+    dialogs_.scriptEditor = [](wxWindow* parent, CDravikDoc& document, int& section) {
+        return RunScriptEditor(parent, document, document.Settings().JavaScript, section);
+    };
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     // Calls from the connector's threads into this thread's objects run from the main loop.
     mainContextSource_ = std::make_unique<MainContextSource>();

@@ -5,6 +5,7 @@
 #include "app/document/JavaScriptSettings.h"
 #include "config_ui/script_editor/MRBScintillaCtrl.h"
 #include "config_ui/script_editor/ScriptKeywords.h"
+#include "controls/ButtonST.h"
 #include "controls/MRBListCtrl.h"
 #include "resources/ResourceImage.h"
 #include "scripthost/ZJSGlobalObject.h"
@@ -152,11 +153,10 @@ void CJavaScriptDlg::CreateControls() {
                               position, size, index == 0 ? wxRB_GROUP : 0);
     }
     std::tie(position, size) = place(480, 210, 47, 14);
-    insertButton_ = new wxButton(this, kInsertId, "&Insert", position, size, wxBORDER_NONE);
-    const wxImage insertIcon = LoadResourceImage(ResourceType::Icon, kInsertIcon);
-    if (insertIcon.IsOk()) {
-        insertButton_->SetBitmap(wxBitmap(insertIcon), wxLEFT);
-    }
+    insertButton_ = new CButtonST(this, kInsertId, "&Insert", position, size);
+    insertButton_->SetFlatStyle(true);
+    insertButton_->SetFlatFocusRect(true);
+    insertButton_->SetIconResource(kInsertIcon, 0);
     std::tie(position, size) = place(6, 369, 87, 14);
     new wxButton(this, kClearAllId, "&Clear all Scripts", position, size);
     std::tie(position, size) = place(423, 369, 50, 14);

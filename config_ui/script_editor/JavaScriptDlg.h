@@ -10,10 +10,10 @@
 #include <array>
 
 class CJavaScriptSettings;
+class CButtonST;
 class CMRBScintillaCtrl;
 class MRBListCtrl;
 struct ListItem;
-class wxButton;
 class wxCheckBox;
 class wxDocument;
 class wxListEvent;
@@ -76,7 +76,7 @@ private:
     MRBListCtrl* list_ = nullptr;
     const ListItem* selectedEntry_ = nullptr;
     wxTextCtrl* description_ = nullptr;
-    wxButton* insertButton_ = nullptr;
+    CButtonST* insertButton_ = nullptr;
     std::array<wxRadioButton*, settings::kScriptSectionCount> sectionButtons_{};
     CMRBScintillaCtrl* currentEditor_ = nullptr;
     std::array<CMRBScintillaCtrl*, settings::kScriptSectionCount> editors_{};

@@ -2,14 +2,16 @@
 
 #include "app/document/JavaScriptSettings.h"
 #include "config_ui/script_editor/MRBScintillaCtrl.h"
+#include "config_ui/script_editor/ScriptEditorEntry.h"
 #include "config_ui/script_editor/ScriptLibrary.h"
+#include "controls/ButtonST.h"
 #include "platform/text/AnsiText.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <wx/button.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/imaglist.h>
@@ -89,7 +91,7 @@ void Send(wxWindow& control, wxEventType type, int value = 0) {
 }
 
 void Click(wxWindow& dialog, int id) {
-    Send(Find<wxButton>(dialog, id), wxEVT_BUTTON);
+    Send(Find<wxWindow>(dialog, id), wxEVT_BUTTON);
 }
 
 void Tick(wxWindow& dialog, bool ticked) {
@@ -336,7 +338,7 @@ TEST_F(ScriptEditorDialogTest, OkWithScriptingDisabledStoresTheTextsUnchecked) {
     CJavaScriptDlg dialog(nullptr, scripts_, document_, WriteLibrary(kFixtureLibrary).c_str());
     const int result = answers_.RunModal(dialog, [&] {
         EXPECT_FALSE(dialog.Editor(2).IsEnabled());
-        EXPECT_FALSE(Find<wxButton>(dialog, kInsert).IsEnabled());
+        EXPECT_FALSE(Find<CButtonST>(dialog, kInsert).IsEnabled());
         dialog.Editor(3).SetAllText("also (broken\n");
         Click(dialog, wxID_OK);
     });
@@ -440,7 +442,7 @@ TEST_F(ScriptEditorDialogTest, EnableSwitchesTheEditorsAndIsWrittenOnOk) {
         for (int section = 0; section < 6; ++section) {
             EXPECT_FALSE(dialog.Editor(section).IsEnabled());
         }
-        EXPECT_FALSE(Find<wxButton>(dialog, kInsert).IsEnabled());
+        EXPECT_FALSE(Find<CButtonST>(dialog, kInsert).IsEnabled());
         Click(dialog, wxID_OK);
     });
     EXPECT_EQ(result, wxID_OK);
@@ -465,8 +467,10 @@ TEST_F(ScriptEditorDialogTest, PresetSectionIsShownAndTheLastOneIsKept) {
     EXPECT_EQ(dialog.GetCurrentSection(), 5);
 }
 
-TEST_F(ScriptEditorDialogTest, ControlsFollowTheWindowEdgesAndTheTreeHasItsImages) {
+TEST_F(ScriptEditorDialogTest, ControlsFollowTheWindowEdgesAndTheImagesAreThere) {
     CJavaScriptDlg dialog(nullptr, scripts_, document_, WriteLibrary(kFixtureLibrary).c_str());
+    EXPECT_TRUE(dialog.GetIcon().IsOk());
+    EXPECT_TRUE(Find<CButtonST>(dialog, kInsert).HasIcon());
     const wxImageList* images = Find<wxTreeCtrl>(dialog, kTree).GetImageList();
     ASSERT_NE(images, nullptr);
     EXPECT_EQ(images->GetImageCount(), 2);
@@ -518,4 +522,22 @@ TEST_F(ScriptEditorDialogTest, DoubleClickInsertsOnlyWhileTheEnabledValueIsSet) 
         EXPECT_EQ(Ansi(dialog.Editor(2).GetAllText()), "a\tb\nc");
         dialog.EndModal(wxID_ABORT);
     });
+}
+
+TEST_F(ScriptEditorDialogTest, TheProgramsCommandOpensAtTheKeptSectionAndKeepsTheLastOne) {
+    int section = 4;
+    answers_.ShowNext();
+    wxTheApp->CallAfter([&] {
+        CJavaScriptDlg* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows) {
+            dialog = dialog != nullptr ? dialog : dynamic_cast<CJavaScriptDlg*>(window);
+        }
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Editor(4).IsShown());
+        ChooseSection(*dialog, 0);
+        Click(*dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(RunScriptEditor(nullptr, document_, scripts_, section), wxID_CANCEL);
+    EXPECT_EQ(section, 0);
+    EXPECT_EQ(answers_.Shown().at(0).title, "Script Editor");
 }
