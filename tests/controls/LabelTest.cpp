@@ -187,13 +187,21 @@ TEST_F(LabelTest, TextFlashTogglesEveryHalfSecondAndStopsQuietly) {
     ASSERT_TRUE(YieldUntil([&] { return !InkBox(OnScreen(*label), IsDark).IsEmpty(); }));
     label->StartTextFlash(true);
 
-    std::vector<std::chrono::steady_clock::time_point> toggles;
+    // Each toggle lies between the last poll that saw the old look and the first that saw the
+    // new one; the polls themselves may be slow on a loaded machine.
+    struct Toggle {
+        std::chrono::steady_clock::time_point lastBefore;
+        std::chrono::steady_clock::time_point seen;
+    };
+    std::vector<Toggle> toggles;
     bool visible = true;
     bool hiddenShowsOnlyTheFace = true;
     const auto start = std::chrono::steady_clock::now();
+    auto lastPoll = start;
     while (toggles.size() < 4 && std::chrono::steady_clock::now() - start < 6s) {
         YieldFor(20ms);
         const wxImage screen = OnScreen(*label);
+        const auto now = std::chrono::steady_clock::now();
         const bool nowVisible = !InkBox(screen, IsDark).IsEmpty();
         if (!nowVisible) {
             hiddenShowsOnlyTheFace = hiddenShowsOnlyTheFace &&
@@ -201,13 +209,14 @@ TEST_F(LabelTest, TextFlashTogglesEveryHalfSecondAndStopsQuietly) {
         }
         if (nowVisible != visible) {
             visible = nowVisible;
-            toggles.push_back(std::chrono::steady_clock::now());
+            toggles.push_back({lastPoll, now});
         }
+        lastPoll = now;
     }
     ASSERT_EQ(toggles.size(), 4u);
     EXPECT_TRUE(hiddenShowsOnlyTheFace);
     for (size_t i = 1; i < toggles.size(); ++i) {
-        EXPECT_GE(toggles[i] - toggles[i - 1], 400ms);
+        EXPECT_GE(toggles[i].seen - toggles[i - 1].lastBefore, 400ms);
     }
 
     int paints = 0;
