@@ -2,6 +2,7 @@
 #include "connector/control/VarnexDispIds.h"
 #include "platform/com/ComBstr.h"
 #include "tests/app/view/DravikViewFixture.h"
+#include "tests/connector/io/LoopbackPeer.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
@@ -190,6 +191,36 @@ TEST_F(DravikViewTest, LostConnectionRestartsWithItsAttemptsAfterTheEvent) {
     EXPECT_TRUE(view_->IsRunning());
     line_.Send("after\r\n");
     ASSERT_TRUE(RunUntil([&] { return CountLines("after") == 1; }));
+}
+
+TEST_F(DravikViewTest, PeerEndingATcpConnectionIsALostConnectionAndTheRestartConnectsAgain) {
+    CLoopbackPeer peer;
+    const std::string port = std::to_string(peer.Port());
+    CVarnexSettings& varnex = Settings().Varnex;
+    varnex.IOType = 5;
+    varnex.Host = "127.0.0.1";
+    varnex.Service = port.c_str();
+    varnex.KeepAlive = 1;
+    varnex.KeepAliveTime = 60000;
+    varnex.Recover = 1;
+    varnex.ConnectionRetries = 1;
+    Settings().JavaScript.Enabled = 1;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    EXPECT_EQ(Status(*view_), "Data Acquisition running on TCP/IP (Host: 127.0.0.1, Port: " + port + ").");
+    ASSERT_TRUE(peer.Accept());
+    peer.Send("one\r\n");
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "001"; }));
+
+    peer.Finish();
+    ASSERT_TRUE(RunUntil([&] { return CountLines("Restart succesful.") == 1; }));
+    EXPECT_EQ(CountLines("Connection Lost - Restarting..."), 1u);
+    EXPECT_EQ(CountLines("Open::"), 0u);
+    EXPECT_TRUE(view_->IsRunning());
+    ASSERT_TRUE(peer.Accept());
+    peer.Send("two\r\n");
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "002"; }));
+    EXPECT_EQ(Lines()[0].text, "two");
 }
 
 TEST_F(DravikViewTest, LostConnectionWithoutRetriesStops) {
