@@ -110,6 +110,7 @@ CJavaScriptDlg::CJavaScriptDlg(wxWindow* parent, CJavaScriptSettings& scripts, w
     LoadEditors();
 
     Bind(wxEVT_INIT_DIALOG, &CJavaScriptDlg::OnInitDialog, this);
+    Bind(wxEVT_CHAR_HOOK, &CJavaScriptDlg::OnCharHook, this);
     Bind(wxEVT_BUTTON, &CJavaScriptDlg::OnInsert, this, kInsertId);
     Bind(wxEVT_CHECKBOX, &CJavaScriptDlg::OnEnableScripting, this, kEnableId);
     Bind(wxEVT_BUTTON, &CJavaScriptDlg::OnClearAll, this, kClearAllId);
@@ -371,6 +372,18 @@ void CJavaScriptDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     SelectSection(currentSection_);
     enableBox_->SetFocus();
+}
+
+void CJavaScriptDlg::OnCharHook(wxKeyEvent& event) {
+    // Escape first closes the editor's completion list or call tip, as in the editor alone; only
+    // then does it cancel the dialog.
+    if (event.GetKeyCode() == WXK_ESCAPE && currentEditor_ != nullptr &&
+        (currentEditor_->AutoCompActive() || currentEditor_->CallTipActive())) {
+        currentEditor_->AutoCompCancel();
+        currentEditor_->CallTipCancel();
+        return;
+    }
+    event.Skip();
 }
 
 bool CJavaScriptDlg::IsChanged() const {

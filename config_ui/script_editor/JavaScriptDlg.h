@@ -56,6 +56,7 @@ private:
     void SaveAndClose();
 
     void OnInitDialog(wxInitDialogEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnInsert(wxCommandEvent& event);
     void OnEnableScripting(wxCommandEvent& event);
     void OnClearAll(wxCommandEvent& event);

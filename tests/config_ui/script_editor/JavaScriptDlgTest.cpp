@@ -417,6 +417,20 @@ TEST_F(ScriptEditorDialogTest, CancelAsksOnlyAfterAChange) {
     }
 }
 
+TEST_F(ScriptEditorDialogTest, EscapeClosesTheCompletionListBeforeTheDialog) {
+    CJavaScriptDlg dialog(nullptr, scripts_, document_, WriteLibrary(kFixtureLibrary).c_str());
+    const int result = answers_.RunModal(dialog, [&] {
+        CMRBScintillaCtrl& editor = dialog.Editor(2);
+        editor.AutoCompShow(0, "Seek Select");
+        ASSERT_TRUE(editor.AutoCompActive());
+        PressEscape(dialog);
+        EXPECT_FALSE(editor.AutoCompActive());
+        EXPECT_TRUE(dialog.IsModal());
+        PressEscape(dialog);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
 TEST_F(ScriptEditorDialogTest, CancelAlwaysAsksAfterClearAll) {
     scripts_.Enabled = 0;
     for (std::size_t index = 0; index < settings::kScriptSectionCount; ++index) {
