@@ -29,6 +29,7 @@ constexpr int32_t kSecurityProblem = static_cast<int32_t>(0x800C000Eu);   // INE
 constexpr int32_t kRedirectFailed = static_cast<int32_t>(0x800C0014u);    // INET_E_REDIRECT_FAILED
 constexpr int32_t kAccessDenied = static_cast<int32_t>(0x80070005u);      // E_ACCESSDENIED
 constexpr int32_t kOutOfMemory = static_cast<int32_t>(0x8007000Eu);       // E_OUTOFMEMORY
+constexpr int32_t kAborted = static_cast<int32_t>(0x80004004u);           // E_ABORT
 
 constexpr long kConnectTimeoutSeconds = 30;
 // A transfer that moves less than one byte per second for this long has stalled.
@@ -50,6 +51,7 @@ constexpr CurlResultMapping kCurlResultMap[] = {
     {CURLE_OPERATION_TIMEDOUT, kConnectionTimeout},
     {CURLE_TOO_MANY_REDIRECTS, kRedirectFailed},
     {CURLE_OUT_OF_MEMORY, kOutOfMemory},
+    {CURLE_ABORTED_BY_CALLBACK, kAborted},
     {CURLE_SSL_CONNECT_ERROR, kSecurityProblem},
     {CURLE_PEER_FAILED_VERIFICATION, kSecurityProblem},
     {CURLE_SSL_CERTPROBLEM, kSecurityProblem},
@@ -84,14 +86,34 @@ struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
-size_t WriteToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+// Where the body goes, and how much of it may come.
+struct TransferTarget {
+    std::FILE* file;
+    std::size_t maxBytes;
+    std::size_t written = 0;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
+    auto* target = static_cast<TransferTarget*>(context);
+    const std::size_t bytes = size * count;
+    // A body without a stated size passes CURLOPT_MAXFILESIZE, so the limit is kept here; a short
+    // count ends the transfer with a write error.
+    if (target->maxBytes != 0 && bytes > target->maxBytes - target->written) {
+        return 0;
+    }
+    target->written += bytes;
+    return std::fwrite(data, 1, bytes, target->file);
 }
 
-void ConfigureTransfer(CURL* curl, const char* url, std::FILE* file) {
+int AbortRequested(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+void ConfigureTransfer(CURL* curl, const char* url, TransferTarget& target,
+                       const UrlDownloadOptions& options) {
     curl_easy_setopt(curl, CURLOPT_URL, url);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -103,11 +125,31 @@ void ConfigureTransfer(CURL* curl, const char* url, std::FILE* file) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     // The download may run on a worker thread; signals belong to the host.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (options.proxy) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy->c_str());
+        // An explicit proxy serves every host: no_proxy from the environment must not bypass it.
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    }
+    if (options.maxBytes != 0) {
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    }
+    if (options.totalTimeoutSeconds != 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.totalTimeoutSeconds);
+    }
+    if (options.abort != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortRequested);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.abort));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 }
 
 } // namespace
 
 int32_t DownloadUrlToFile(const char* url, const char* filePath) {
+    return DownloadUrlToFile(url, filePath, UrlDownloadOptions{});
+}
+
+int32_t DownloadUrlToFile(const char* url, const char* filePath, const UrlDownloadOptions& options) {
     const platform::UniqueFile file(std::fopen(plx::ToSystemPath(filePath).c_str(), "wb"));
     if (!file) {
         return platform::HResultFromErrno(errno);
@@ -117,7 +159,8 @@ int32_t DownloadUrlToFile(const char* url, const char* filePath) {
         return kOutOfMemory;
     }
     const std::string address = platform::AnsiToUtf8(url != nullptr ? url : "");
-    ConfigureTransfer(curl.get(), address.c_str(), file.get());
+    TransferTarget target{file.get(), options.maxBytes};
+    ConfigureTransfer(curl.get(), address.c_str(), target, options);
     const CURLcode result = curl_easy_perform(curl.get());
     long httpStatus = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);

@@ -6,6 +6,7 @@
 #include "foundation/util/Path.h"
 #include "foundation/util/ReplacementFile.h"
 #include "foundation/util/ResolveFile.h"
+#include "foundation/util/ScopedFileRemoval.h"
 #include "foundation/util/SystemPath.h"
 #include "foundation/xml/UrlDownload.h"
 #include "foundation/xml/XmlErrorCapture.h"
@@ -18,7 +19,6 @@
 #include <libxml/xmlerror.h>
 
 #include <string>
-#include <unistd.h>
 
 namespace MRBXmlLib {
 
@@ -35,18 +35,6 @@ public:
     ~ScopedErrorSink() { XmlDOMDocument::ClearErrorSink(); }
     ScopedErrorSink(const ScopedErrorSink&) = delete;
     ScopedErrorSink& operator=(const ScopedErrorSink&) = delete;
-};
-
-// Removes the download's temporary file on every way out.
-class ScopedFileRemoval {
-public:
-    explicit ScopedFileRemoval(const plx::CAStr& path) : path_(plx::ToSystemPath(path.c_str())) {}
-    ~ScopedFileRemoval() { unlink(path_.c_str()); }
-    ScopedFileRemoval(const ScopedFileRemoval&) = delete;
-    ScopedFileRemoval& operator=(const ScopedFileRemoval&) = delete;
-
-private:
-    std::string path_;
 };
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -178,7 +166,7 @@ int32_t XmlDOMDocument::LoadByDownload(const char* address, plx::CErrorInfo* rec
     if (!plx::GetTempDir(directory) || !plx::MakeTempFileName(directory.c_str(), kDownloadPrefix, file)) {
         return parseCode;
     }
-    const ScopedFileRemoval removal(file);
+    const plx::ScopedFileRemoval removal(file);
     const int32_t code = DownloadUrlToFile(address, file.c_str());
     return code != 0 ? code : Load(file.c_str(), record);
 }

@@ -1,22 +1,19 @@
 #include "foundation/xml/XmlDOMDocument.h"
 
-#include "tests/foundation/xml/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-using foundation_test::LocalHttpServer;
 using MRBXmlLib::XmlDOMDocument;
 using MRBXmlLib::XmlDOMNode;
+using testing_support::ClosedPort;
+using testing_support::LocalHttpServer;
 using testing_support::ScopedEnv;
 using testing_support::ScopedTempDir;
 
@@ -26,19 +23,6 @@ constexpr int32_t kCannotConnect = static_cast<int32_t>(0x800C0004u);
 // libxml2's "failed to load HTTP resource" (1549) and "Start tag expected" (4), as mapped.
 constexpr int32_t kReadFault = 30;
 constexpr int32_t kEmptyDocument = 4306;
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 class XmlHttpLoadTest : public testing::Test {
 protected:

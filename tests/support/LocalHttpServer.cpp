@@ -1,4 +1,4 @@
-#include "tests/foundation/xml/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace foundation_test {
+namespace testing_support {
 
 namespace {
 
@@ -31,13 +31,23 @@ std::string ReadRequestHead(int client) {
     return request;
 }
 
-// The path of "GET /path HTTP/1.x".
-std::string RequestedPath(const std::string& request) {
-    const std::size_t start = request.find(' ');
-    const std::size_t end = request.find(' ', start + 1);
-    return start == std::string::npos || end == std::string::npos
-               ? std::string()
-               : request.substr(start + 1, end - start - 1);
+std::string RequestLine(const std::string& request) {
+    return request.substr(0, request.find("\r\n"));
+}
+
+// The path of "GET /path?query HTTP/1.x" or "GET http://host:port/path?query HTTP/1.x".
+std::string RequestedPath(const std::string& line) {
+    const std::size_t start = line.find(' ');
+    const std::size_t end = line.find(' ', start + 1);
+    if (start == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    std::string target = line.substr(start + 1, end - start - 1);
+    if (const std::size_t scheme = target.find("://"); scheme != std::string::npos) {
+        const std::size_t path = target.find('/', scheme + 3);
+        target = path == std::string::npos ? "/" : target.substr(path);
+    }
+    return target.substr(0, target.find('?'));
 }
 
 void SendAll(int client, const std::string& data) {
@@ -69,6 +79,11 @@ LocalHttpServer::LocalHttpServer() {
 }
 
 LocalHttpServer::~LocalHttpServer() {
+    {
+        const std::scoped_lock guard(lock_);
+        stopping_ = true;
+    }
+    released_.notify_all();
     const char stop = 's';
     (void)!write(stopPipe_[1], &stop, 1);
     thread_.join();
@@ -92,6 +107,29 @@ int LocalHttpServer::RequestCount(const std::string& path) const {
     return found == resources_.end() ? 0 : found->second.requests;
 }
 
+std::vector<std::string> LocalHttpServer::RequestLines() const {
+    const std::scoped_lock guard(lock_);
+    return requestLines_;
+}
+
+void LocalHttpServer::Hold() {
+    const std::scoped_lock guard(lock_);
+    held_ = true;
+}
+
+void LocalHttpServer::Release() {
+    {
+        const std::scoped_lock guard(lock_);
+        held_ = false;
+    }
+    released_.notify_all();
+}
+
+void LocalHttpServer::WaitWhileHeld() {
+    std::unique_lock guard(lock_);
+    released_.wait(guard, [this] { return !held_ || stopping_; });
+}
+
 void LocalHttpServer::Run() {
     for (;;) {
         pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -107,7 +145,13 @@ void LocalHttpServer::Run() {
 }
 
 void LocalHttpServer::Answer(int client) {
-    SendAll(client, ResponseFor(RequestedPath(ReadRequestHead(client))));
+    const std::string line = RequestLine(ReadRequestHead(client));
+    {
+        const std::scoped_lock guard(lock_);
+        requestLines_.push_back(line);
+    }
+    WaitWhileHeld();
+    SendAll(client, ResponseFor(RequestedPath(line)));
     shutdown(client, SHUT_WR);
 }
 
@@ -128,4 +172,18 @@ std::string LocalHttpServer::ResponseFor(const std::string& path) {
     return head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + resource.body + "\r\n0\r\n\r\n";
 }
 
-} // namespace foundation_test
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("cannot find a free port");
+    }
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace testing_support
