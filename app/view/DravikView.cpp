@@ -388,6 +388,10 @@ int CDravikView::AskStop() {
 }
 
 int CDravikView::CanClose() {
+    // A script handler waits in a dialog: closing would free the engine under it.
+    if (script_.IsRunningHandler()) {
+        return 0;
+    }
     if (running_ == 0 || logFile_.IsDataWritten()) {
         return Stop();
     }
@@ -418,10 +422,10 @@ void CDravikView::OnClearProtocol() {
 }
 
 void CDravikView::OnStartStopCommand(wxCommandEvent&) {
-    OnStartStop();
+    script_.RunWhenIdle([this] { OnStartStop(); });
 }
 void CDravikView::OnRestartCommand(wxCommandEvent&) {
-    OnRestart();
+    script_.RunWhenIdle([this] { OnRestart(); });
 }
 void CDravikView::OnClearCommand(wxCommandEvent&) {
     OnClearProtocol();
@@ -603,11 +607,66 @@ void CDravikView::OnTimer(wxTimerEvent& event) {
 }
 
 bool CDravikView::StartScriptEngine() {
-    return true;
+    return script_.Start(GetDravikDoc()->Settings().JavaScript);
 }
 
-void CDravikView::RunOnDataScript(const char*) {}
+void CDravikView::RunOnDataScript(const char* data) {
+    script_.RunOnData(data);
+}
 
-void CDravikView::RunOnTimerScript() {}
+void CDravikView::RunOnTimerScript() {
+    script_.RunOnTimer();
+}
 
-void CDravikView::RunOnStopScript() {}
+void CDravikView::RunOnStopScript() {
+    script_.RunOnStop();
+}
+
+void CDravikView::RunOnHotkeyScript() {
+    if (running_ != 0) {
+        script_.RunOnHotkey();
+    }
+}
+
+int32_t CDravikView::WriteToDevice(int32_t count, int32_t timeoutMs, const char* text) {
+    if (running_ == 0) {
+        return -1;
+    }
+    ComVariant written;
+    const HRESULT hr = connector_.Call(
+        VarnexDispId::Write,
+        {ComVariant::FromLong(count), ComVariant::FromLong(timeoutMs), CVarnex::Text(text)}, &written);
+    if (FAILED(hr)) {
+        AddConnectorErrorEntry("Write:", hr);
+        return -1;
+    }
+    return written.vt == VT_I4 ? written.lVal : -1;
+}
+
+void CDravikView::SetScriptTimer(int32_t ms) {
+    scriptTimer_.Start(ms);
+}
+
+bool CDravikView::KillScriptTimer() {
+    const bool wasRunning = scriptTimer_.IsRunning();
+    scriptTimer_.Stop();
+    return wasRunning;
+}
+
+CHotKeySettings& CDravikView::HotKeySettings() {
+    return GetDravikDoc()->Settings().HotKey;
+}
+
+void CDravikView::UnregisterHotKey() {
+    if (hotKeyRegistration_ != nullptr) {
+        hotKeyRegistration_->UnregisterHotKey();
+    }
+}
+
+bool CDravikView::RegisterHotKey() {
+    return hotKeyRegistration_ != nullptr && hotKeyRegistration_->RegisterHotKey();
+}
+
+wxWindow* CDravikView::DialogParent() {
+    return form_.get();
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/script/AcquisitionScript.h"
+#include "app/script/HotKeyRegistration.h"
+#include "app/script/ScriptView.h"
 #include "app/view/AcquisitionLogFile.h"
 #include "app/view/AcquisitionTray.h"
 #include "app/view/AcquisitionTypes.h"
@@ -27,7 +30,9 @@ class CDravikForm;
 // packet, error and state change as a protocol line, writes the acquisition log file, and stops,
 // restarts or closes on command or when the peer ends the connection. Everything runs on the
 // user-interface thread; the control's events arrive there through the thread's apartment.
-class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler {
+// The document's scripts run on its packets, timer, hot key and stop; a stop, restart or close
+// waits for a script handler that runs a dialog.
+class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler, public IScriptView {
 public:
     // Timer ids: the log file's moves and the script timer.
     static constexpr int kLogTimerId = 1;
@@ -64,7 +69,7 @@ public:
     int AskStop();
 
     // The protocol.
-    void AddProtocolEntry(const char* text, ProtocolEntryType type);
+    void AddProtocolEntry(const char* text, ProtocolEntryType type) override;
     void AddProtocolInfo(const char* text) override;
     void AddSystemErrorEntry(const char* label, uint32_t code, const char* text1, const char* text2,
                              ErrorNumberKind kind = ErrorNumberKind::System) override;
@@ -80,14 +85,28 @@ public:
     // The log file's timer tick (also called by the timer).
     void OnLogTimer();
 
+    // The acquisition's scripts; the main window's hot key runs OnHotkey.
+    CAcquisitionScript& Script() { return script_; }
+    void RunOnHotkeyScript();
+    // Where the scripts' EnableHotkey registers the hot key (null: nowhere, it fails).
+    void SetHotKeyRegistration(IHotKeyRegistration* registration) { hotKeyRegistration_ = registration; }
+
+    // What the scripts do through the view.
+    int32_t WriteToDevice(int32_t count, int32_t timeoutMs, const char* text) override;
+    void SetScriptTimer(int32_t ms) override;
+    bool KillScriptTimer() override;
+    CHotKeySettings& HotKeySettings() override;
+    void UnregisterHotKey() override;
+    bool RegisterHotKey() override;
+    wxWindow* DialogParent() override;
+
     // The control's events.
     void OnConnectorData(const char* data) override;
     void OnConnectorClose() override;
     void OnConnectorError(int32_t code) override;
 
 private:
-    // The steps of the acquisition's script. The script engine plugs in here; without it each
-    // step does what it does with scripting off.
+    // The steps of the acquisition's script.
     bool StartScriptEngine();
     void RunOnDataScript(const char* data);
     void RunOnTimerScript();
@@ -125,6 +144,9 @@ private:
     int32_t running_ = 0;
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
+    IHotKeyRegistration* hotKeyRegistration_ = nullptr;
+    // Last, so that the engine goes before anything its scripts use.
+    CAcquisitionScript script_{*this};
 
     wxDECLARE_DYNAMIC_CLASS(CDravikView);
     wxDECLARE_EVENT_TABLE();

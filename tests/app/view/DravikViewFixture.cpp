@@ -58,6 +58,11 @@ void DravikViewTest::SetUp() {
     Settings().Common.DisplayHexData = 0;
     Settings().Common.AutoStart = 0;
     Settings().JavaScript.Enabled = 0;
+    // A test that turns scripting on runs its own scripts only, not the new document's sample,
+    // which types every packet.
+    for (size_t i = 0; i < settings::kScriptSectionCount; ++i) {
+        Settings().JavaScript.Section(i) = "";
+    }
     view_->OnInitialUpdate();
 }
 

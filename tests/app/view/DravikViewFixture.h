@@ -39,7 +39,7 @@ struct ProtocolLine {
 // template; the connector registered with regsvr in the test's registry and created by class id;
 // its events delivered through the main thread's apartment by the real event loop. The document
 // is set for a serial line on COM7, linked to a pseudo-terminal the test plays the peer of:
-// CR LF delimiter, no handshakes, no retries, no log, no scripting.
+// CR LF delimiter, no handshakes, no retries, no log, no scripting and empty script sections.
 class DravikViewTest : public testing::Test {
 protected:
     void SetUp() override;

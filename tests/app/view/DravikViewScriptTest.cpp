@@ -1,0 +1,109 @@
+#include "app/CommandIds.h"
+#include "app/view/DravikForm.h"
+#include "tests/app/view/DravikViewFixture.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ScopedModalAnswers;
+
+// The dialog that runs modally now, or null.
+wxDialog* ModalDialog() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+class DravikViewScriptTest : public DravikViewTest {
+protected:
+    // The protocol's texts, oldest first.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const ProtocolLine& line : Lines()) {
+            texts.insert(texts.begin(), line.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(DravikViewScriptTest, WriteToDeviceSendsTheScriptsBytesToTheLine) {
+    Settings().JavaScript.Enabled = 1;
+    // NUL, backslash and a byte above 127: in the ANSI code page by default, as the characters' low
+    // bytes when raw.
+    Settings().JavaScript.OnStart =
+        "NotifyInfo(WriteToDevice('A' + String.fromCharCode(0, 92, 0xE9) + 'B', 1000));\n"
+        "NotifyInfo(WriteToDevice(String.fromCharCode(0x141, 0, 92, 0xE9), 1000, ENCODING_RAW));";
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    EXPECT_EQ(line_.Receive(9), std::string("A\0\\\xE9"
+                                            "BA\0\\\xE9",
+                                            9));
+    const std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "5"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "4"), texts.end());
+}
+
+// OnTimer opens an input box; the peer's packets arrive meanwhile and so does a stop.
+TEST_F(DravikViewScriptTest, PacketsAndAStopDuringADialogWaitForTheHandler) {
+    ScopedModalAnswers answers;
+    Settings().JavaScript.Enabled = 1;
+    Settings().JavaScript.Global = "var asked = false;";
+    Settings().JavaScript.OnStart = "SetTimer(20);";
+    Settings().JavaScript.OnTimer = "if (!asked) {\n"
+                                    "  asked = true;\n"
+                                    "  KillTimer();\n"
+                                    "  NotifyInfo('asked ' + InputBox('Count', 'How many?'));\n"
+                                    "}";
+    Settings().JavaScript.OnData = "NotifyInfo('data ' + DATA);";
+    Settings().JavaScript.OnStop = "NotifyInfo('stopped');";
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+
+    // Once the box runs its loop: the packets, the stop, then OK.
+    const auto operatorSteps = [&] {
+        // Failures here only expect: the box must be answered whatever happens.
+        EXPECT_TRUE(RunUntil([] { return ModalDialog() != nullptr; }));
+        line_.Send("p1\r\np2\r\n");
+        // Both packets are shown while the box is open; their handlers wait.
+        EXPECT_TRUE(RunUntil([&] {
+            const auto texts = Texts();
+            return std::count(texts.begin(), texts.end(), "p2") == 1;
+        }));
+        EXPECT_TRUE(view_->Script().IsRunningHandler());
+        EXPECT_EQ(view_->CanClose(), 0);
+        // The stop command, as the menu sends it (no log: no stop question).
+        wxCommandEvent stop(wxEVT_MENU, command_ids::ID_COMMUNICATION_STOP);
+        view_->ProcessEvent(stop);
+        EXPECT_TRUE(view_->IsRunning());
+        wxDialog* box = ModalDialog();
+        dynamic_cast<wxTextCtrl*>(box->FindWindow(1105))->SetValue("3");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        box->ProcessWindowEvent(ok);
+    };
+    answers.Answer([&](wxDialog&) {
+        wxTheApp->CallAfter(operatorSteps);
+        return wxID_NONE;
+    });
+    ASSERT_TRUE(RunUntil([&] { return !view_->IsRunning(); }));
+    std::vector<std::string> texts = Texts();
+    const auto asked = std::find(texts.begin(), texts.end(), "asked 3");
+    ASSERT_NE(asked, texts.end());
+    EXPECT_EQ(std::vector<std::string>(asked, texts.end()),
+              (std::vector<std::string>{"asked 3", "data p1", "data p2", "stopped"}));
+}
+
+} // namespace
