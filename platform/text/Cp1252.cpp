@@ -36,11 +36,17 @@ bool IsLowSurrogate(char16_t unit) {
 } // namespace
 
 std::u16string DecodeCp1252(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        text.push_back(DecodeByte(static_cast<unsigned char>(byte)));
-    }
+    // Sized once and filled from a table: device data pass through here packet by packet.
+    static const std::array<char16_t, 256> kDecoded = [] {
+        std::array<char16_t, 256> table{};
+        for (size_t byte = 0; byte < table.size(); ++byte) {
+            table[byte] = DecodeByte(static_cast<unsigned char>(byte));
+        }
+        return table;
+    }();
+    std::u16string text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+                   [](char byte) { return kDecoded[static_cast<unsigned char>(byte)]; });
     return text;
 }
 
