@@ -35,6 +35,7 @@ CPacketAssembler::CPacketAssembler()
 void CPacketAssembler::Start(PacketRules rules) {
     rules_ = std::move(rules);
     carryOver_ = 0;
+    carryAt_ = 0;
     pendingError_ = S_OK;
     deviceEnded_.store(false);
     std::memset(buffer_.get(), 0, PacketRules::kMaxPacketSize + 1);
@@ -101,7 +102,7 @@ bool CPacketAssembler::ReadOnce(CIoHolder& device, platform::Event& cancel, IPac
     }
     const int32_t room = rules_.maxPacketSize - static_cast<int32_t>(assembly.have);
     int32_t count = room;
-    const HRESULT read = device.ReadSync(buffer_.get() + assembly.have, count, kReadTimeoutMs);
+    const HRESULT read = device.ReadSync(Bytes() + assembly.have, count, kReadTimeoutMs);
     if (FAILED(read) && read != kTimeout) {
         assembly.error = read;
         return false;
@@ -112,17 +113,17 @@ bool CPacketAssembler::ReadOnce(CIoHolder& device, platform::Event& cancel, IPac
 }
 
 std::optional<size_t> CPacketAssembler::FindFirst(size_t from, size_t to) const {
-    const auto* begin = buffer_.get() + from;
-    const auto* end = buffer_.get() + to;
+    const auto* begin = Bytes() + from;
+    const auto* end = Bytes() + to;
     const auto* found = std::search(begin, end, rules_.delimiter.begin(), rules_.delimiter.end());
-    return found == end ? std::nullopt : std::optional<size_t>(static_cast<size_t>(found - buffer_.get()));
+    return found == end ? std::nullopt : std::optional<size_t>(static_cast<size_t>(found - Bytes()));
 }
 
 std::optional<size_t> CPacketAssembler::FindLast(size_t from, size_t to) const {
-    const auto* begin = buffer_.get() + from;
-    const auto* end = buffer_.get() + to;
+    const auto* begin = Bytes() + from;
+    const auto* end = Bytes() + to;
     const auto* found = std::find_end(begin, end, rules_.delimiter.begin(), rules_.delimiter.end());
-    return found == end ? std::nullopt : std::optional<size_t>(static_cast<size_t>(found - buffer_.get()));
+    return found == end ? std::nullopt : std::optional<size_t>(static_cast<size_t>(found - Bytes()));
 }
 
 void CPacketAssembler::FindDelimiter(Assembly& assembly) const {
@@ -158,6 +159,12 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
     // A complete packet carried over goes out without reading, except in last-delimiter mode,
     // which reads on for a later record.
     bool read = !(assembly.delimiterAt && !rules_.lastDelimiterMode);
+    if (read && carryAt_ > 0) {
+        // Reading needs the whole room: the carried bytes move to the front, once per read rather
+        // than once per packet.
+        std::memmove(buffer_.get(), Bytes(), carryOver_);
+        carryAt_ = 0;
+    }
     for (;;) {
         if (read) {
             const bool arrived = SUCCEEDED(assembly.error) && ReadOnce(device, cancel, sink, assembly);
@@ -191,12 +198,13 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
 }
 
 void CPacketAssembler::Deliver(Assembly& assembly, IPacketSink& sink) {
-    uint8_t* buffer = buffer_.get();
+    uint8_t* buffer = Bytes();
     if (!assembly.delimiterAt) {
         if (assembly.have > 0) {
             sink.OnPacket(std::span(buffer, assembly.have));
         }
         carryOver_ = 0;
+        carryAt_ = 0;
         pendingError_ = S_OK;
         return;
     }
@@ -215,7 +223,7 @@ void CPacketAssembler::Deliver(Assembly& assembly, IPacketSink& sink) {
     }
     const size_t rest = at + delimiterSize;
     carryOver_ = assembly.have - rest;
-    std::memmove(buffer, buffer + rest, carryOver_);
+    carryAt_ += rest;
     // An error met a buffered delimiter: the next assembly delivers the rest and reports it again.
     pendingError_ = assembly.error;
 }

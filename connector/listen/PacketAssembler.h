@@ -77,11 +77,15 @@ private:
     std::optional<size_t> FindFirst(size_t from, size_t to) const;
     std::optional<size_t> FindLast(size_t from, size_t to) const;
     void Deliver(Assembly& assembly, IPacketSink& sink);
+    // Where the packet being assembled begins; the positions of an assembly count from here.
+    uint8_t* Bytes() const { return buffer_.get() + carryAt_; }
 
     PacketRules rules_;
     // The receive buffer: one byte more than the largest packet.
     std::unique_ptr<uint8_t[]> buffer_;
+    // The bytes carried over to the next packet, and where in the buffer they begin.
     size_t carryOver_ = 0;
+    size_t carryAt_ = 0;
     HRESULT pendingError_ = S_OK;
     std::atomic<bool> deviceEnded_{false};
 };
