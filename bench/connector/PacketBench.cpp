@@ -196,6 +196,8 @@ public:
         }
     }
     int ReadEnd() const { return read_.Get(); }
+    // What the bare loop reads.
+    int BareReader() const { return read_.Get(); }
     void Write(const std::string& bytes) const { WriteAll(write_.Get(), bytes); }
 
 private:
@@ -339,6 +341,7 @@ void LastByteToOnDataLatency(benchmark::State& state) {
 
 // Line sizes: short packets, and packets of 4 KiB.
 BENCHMARK_TEMPLATE(BareReadThroughput, PseudoTerminal)->Arg(46)->Arg(4096)->UseRealTime();
+BENCHMARK_TEMPLATE(BareReadThroughput, Pipe)->Arg(46)->Arg(4096)->UseRealTime();
 BENCHMARK_TEMPLATE(BareReadThroughput, LoopbackTcp)->Arg(46)->Arg(4096)->UseRealTime();
 BENCHMARK_TEMPLATE(ListenModeThroughput, PseudoTerminal)->Arg(46)->Arg(4096)->UseRealTime();
 BENCHMARK_TEMPLATE(ListenModeThroughput, Pipe)->Arg(46)->Arg(4096)->UseRealTime();
