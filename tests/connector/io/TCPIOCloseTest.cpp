@@ -46,6 +46,20 @@ size_t ThreadCount() {
     return count;
 }
 
+// A count once it stays the same for 100 ms (for at most two seconds).
+size_t Steady(size_t (*count)()) {
+    size_t last = count();
+    for (int look = 0; look < 20; ++look) {
+        std::this_thread::sleep_for(100ms);
+        const size_t now = count();
+        if (now == last) {
+            break;
+        }
+        last = now;
+    }
+    return last;
+}
+
 // Counts the OnClose callbacks of the device.
 struct CloseCounter {
     static void OnClose(void* counter) { ++static_cast<CloseCounter*>(counter)->count; }
@@ -235,10 +249,11 @@ TEST(TCPIOCloseRace, PeerCloseHostCloseAndAReaderRaceSafely) {
         }
         EXPECT_LE(closes.count.load(), 1);
     };
-    // A first round starts what the process keeps for itself (a sanitizer's own threads).
+    // A first round starts what the process keeps for itself (a sanitizer's own threads); a thread
+    // that has been waited for may still be on its way out, so the counts are taken once steady.
     round();
-    const size_t fds = CLoopbackPeer::OpenFdCount();
-    const size_t threads = ThreadCount();
+    const size_t fds = Steady(&CLoopbackPeer::OpenFdCount);
+    const size_t threads = Steady(&ThreadCount);
     for (int i = 0; i < 200 && !testing::Test::HasFailure(); ++i) {
         round();
     }
