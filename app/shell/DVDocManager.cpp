@@ -2,11 +2,11 @@
 
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
-#include "app/shell/DravikApp.h"
 #include "app/shell/MainFrame.h"
 #include "app/view/DravikDoc.h"
 #include "platform/registry/Registry.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -67,7 +67,9 @@ bool CDVDocManager::OpenInPlace(const wxString& path) {
     document->Modify(false);
     document->SetDocumentSaved(true);
     AddFileToHistory(path);
-    wxGetApp().Frame()->PrepareView(false);
+    if (auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) {
+        frame->PrepareView(false);
+    }
     return true;
 }
 
@@ -76,7 +78,9 @@ void CDVDocManager::OnNew(wxCommandEvent&) {
     if (document == nullptr || !document->OnSaveModified() || !document->OnNewDocument()) {
         return;
     }
-    wxGetApp().Frame()->PrepareView(false);
+    if (auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) {
+        frame->PrepareView(false);
+    }
 }
 
 void CDVDocManager::OnOpen(wxCommandEvent&) {

@@ -2,9 +2,9 @@
 
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
-#include "app/shell/DVDocManager.h"
 #include "app/shell/FileTypeRegistration.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikView.h"
 #include "config_ui/script_editor/ScriptEditorEntry.h"
@@ -69,60 +69,15 @@ bool CDravikApp::OnInit() {
     // Calls from the connector's threads into this thread's objects run from the main loop.
     mainContextSource_ = std::make_unique<MainContextSource>();
 
-    auto* manager = new CDVDocManager;
-    manager->Initialize();
-    manager->LoadRecentFiles();
-    new wxDocTemplate(manager, "Dravik Files (*.DKI)", "*.DKI;*.dki", "", "DKI", "Dravik.Document",
-                      "Dravik View", CLASSINFO(CDravikDoc), CLASSINFO(CDravikView), wxTEMPLATE_VISIBLE);
-
     const std::string executable = ExecutablePath();
     if (!executable.empty() && !file_type_registration::IsRegisteredFor(executable)) {
         file_type_registration::RegisterInBackground(executable);
     }
-
-    auto* frame = new CMainFrame(manager);
-    SetTopWindow(frame);
-    if (!frame->CreateBars()) {
-        std::fprintf(stderr, "dravik: the main window's tool bar or status bar could not be created\n");
-        frame->Destroy();
+    if (shell_start::Start(commandLine_.document) == nullptr) {
         return false;
-    }
-    if (manager->GetFileHistory() != nullptr) {
-        manager->FileHistoryUseMenu(frame->GetMenuBar()->GetMenu(0));
-        manager->FileHistoryAddFilesToMenu();
-    }
-
-    if (!OpenStartDocument()) {
-        frame->Destroy();
-        return false;
-    }
-    frame->PrepareView(true);
-    CDravikDoc* document = Document();
-    if (document != nullptr && document->Settings().Common.StartMinimized != 0) {
-        MinimizeMainWindow();
-    } else {
-        frame->Show();
     }
     WatchTerminationSignals();
     return true;
-}
-
-bool CDravikApp::OpenStartDocument() {
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (commandLine_.document.empty()) {
-        return manager->CreateDocument(wxString(), wxDOC_NEW) != nullptr;
-    }
-    const wxString path = wxString::FromUTF8(commandLine_.document);
-    if (manager->CreateDocument(path, wxDOC_SILENT) != nullptr) {
-        return true;
-    }
-    // The open itself has told why when it could read the file; this says which file ends the start.
-    std::fprintf(stderr, "dravik: the configuration file \"%s\" could not be opened\n",
-                 commandLine_.document.c_str());
-    wxMessageBox(wxString::Format("The configuration file \"%s\" could not be opened.", path), kProgramTitle,
-                 wxOK | wxICON_ERROR);
-    startFailureStatus_ = 1;
-    return false;
 }
 
 void CDravikApp::WatchTerminationSignals() {
@@ -160,10 +115,7 @@ int CDravikApp::OnRun() {
 }
 
 int CDravikApp::OnExit() {
-    if (auto* manager = dynamic_cast<CDVDocManager*>(wxDocManager::GetDocumentManager())) {
-        manager->SaveRecentFiles();
-        delete manager;
-    }
+    shell_start::End();
     for (unsigned& source : signalSources_) {
         if (source != 0) {
             g_source_remove(source);
@@ -179,13 +131,9 @@ int CDravikApp::OnExit() {
 }
 
 void CDravikApp::MinimizeMainWindow() {
-    CMainFrame* frame = Frame();
-    if (frame == nullptr) {
-        return;
+    if (CMainFrame* frame = Frame()) {
+        frame->MinimizeMainWindow();
     }
-    frame->Iconize(true);
-    frame->Show();
-    frame->MinimizeToTray();
 }
 
 int CDravikApp::AddProtocolEntry(const char* text, ProtocolEntryType type) {
@@ -240,7 +188,8 @@ int RunDravik(int argc, char** argv) {
         status = wxTheApp->OnRun();
         wxTheApp->OnExit();
     } else {
-        status = wxGetApp().StartFailureStatus();
+        // A start that failed has told why (the document that could not be opened).
+        status = 1;
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

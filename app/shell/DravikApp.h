@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/shell/CommandLineInfo.h"
-#include "app/shell/DialogEntryPoints.h"
 #include "app/view/AcquisitionTypes.h"
 
 #include <wx/app.h>
@@ -24,33 +23,17 @@ public:
     int OnRun() override;
     int OnExit() override;
 
-    // The status the program ends with when OnInit refused to start.
-    int StartFailureStatus() const { return startFailureStatus_; }
-
     CDravikDoc* Document() const;
     CMainFrame* Frame() const;
-    DialogEntryPoints& Dialogs() { return dialogs_; }
-
-    AcquisitionState GetAcquisitionState() const { return acquisitionState_; }
-    void StoreAcquisitionState(AcquisitionState state) { acquisitionState_ = state; }
-
     // Minimises the main window, then hides it behind the tray icon when the document asks so.
     void MinimizeMainWindow();
     // A protocol line through the view; 0 without a view.
     int AddProtocolEntry(const char* text, ProtocolEntryType type);
 
-    // The last section the script editor was closed at ("OnData" at start).
-    int& LastScriptEditorSection() { return lastScriptEditorSection_; }
-
 private:
-    bool OpenStartDocument();
     void WatchTerminationSignals();
 
     CommandLineInfo commandLine_;
-    DialogEntryPoints dialogs_;
-    AcquisitionState acquisitionState_ = eAcquisitionError;
-    int lastScriptEditorSection_ = 2;
-    int startFailureStatus_ = 1;
     bool comInitialized_ = false;
     std::unique_ptr<MainContextSource> mainContextSource_;
     unsigned signalSources_[3] = {0, 0, 0};

@@ -4,7 +4,6 @@
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
 #include "app/shell/CommandUpdateRules.h"
-#include "app/shell/DravikApp.h"
 #include "app/shell/MainMenu.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
@@ -16,7 +15,6 @@
 #include "platform/system/ModulePath.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/x11/GlobalHotKey.h"
-#include "resources/ResourceImage.h"
 #include "resources/ResourceImage.h"
 
 #include <wx/artprov.h>
@@ -150,7 +148,7 @@ void CMainFrame::PrepareView(bool atStart) {
     RemoveExitItem();
     view->OnInitialUpdate();
     if (!atStart && Document()->Settings().Common.StartMinimized != 0) {
-        wxGetApp().MinimizeMainWindow();
+        MinimizeMainWindow();
     }
     UnregisterHotKey();
     RegisterHotKey();
@@ -161,7 +159,7 @@ void CMainFrame::PrepareView(bool atStart) {
 void CMainFrame::OnCommand(wxCommandEvent& event) {
     CDravikView* view = View();
     CDravikDoc* document = Document();
-    DialogEntryPoints& dialogs = wxGetApp().Dialogs();
+    DialogEntryPoints& dialogs = Dialogs();
     const auto runDocumentDialog = [&](const DialogEntryPoints::DocumentDialog& dialog) {
         if (dialog && document != nullptr) {
             dialog(this, *document);
@@ -207,14 +205,14 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         break;
     case ID_CONFIGURATION_SCRIPT_EDITOR:
         if (dialogs.scriptEditor && document != nullptr) {
-            dialogs.scriptEditor(this, *document, wxGetApp().LastScriptEditorSection());
+            dialogs.scriptEditor(this, *document, LastScriptEditorSection());
         }
         break;
     case ID_CONFIGURATION_HOTKEY:
         if (dialogs.hotKey && document != nullptr) {
             UnregisterHotKey();
             dialogs.hotKey(this, *document, [this](int section) {
-                wxGetApp().LastScriptEditorSection() = section;
+                LastScriptEditorSection() = section;
                 wxCommandEvent open(wxEVT_MENU, ID_CONFIGURATION_SCRIPT_EDITOR);
                 OnCommand(open);
             });
@@ -257,7 +255,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     CDravikView* view = View();
     CDravikDoc* document = Document();
-    const DialogEntryPoints& dialogs = wxGetApp().Dialogs();
+    const DialogEntryPoints& dialogs = Dialogs();
     bool available = view != nullptr;
     switch (event.GetId()) {
     case ID_CONFIGURATION_INTERFACE:
@@ -326,7 +324,7 @@ void CMainFrame::OnUpdateBars(wxUpdateUIEvent& event) {
 void CMainFrame::OpenDocumentation() {
     // Beside an unpacked build the manual sits in ../Documentation; installed, in share/doc.
     const std::filesystem::path folder =
-        platform::ModuleFolderOf(reinterpret_cast<const void*>(&RunDravik)).value_or("./");
+        platform::ModuleFolderOf(reinterpret_cast<const void*>(&SmallIcon)).value_or("./");
     std::filesystem::path path = folder / ".." / "Documentation" / "Dravik Documentation EN.pdf";
     if (!std::filesystem::exists(path)) {
         path = folder / ".." / "share" / "doc" / "dravik" / "Dravik Documentation EN.pdf";
@@ -360,6 +358,12 @@ void CMainFrame::OpenWebSite() {
 
 // --- Tray ------------------------------------------------------------------------------------
 
+void CMainFrame::MinimizeMainWindow() {
+    Iconize(true);
+    Show();
+    MinimizeToTray();
+}
+
 void CMainFrame::MinimizeToTray() {
     CDravikDoc* document = Document();
     if (document == nullptr || document->Settings().Common.SystemTray == 0) {
@@ -374,7 +378,7 @@ void CMainFrame::MinimizeToTray() {
             bar->Append(main_menu::CreateCommunicationMenu(), main_menu::kCommunicationTitle);
             return bar;
         });
-        if (!tray->Create(nullptr, "Dravik", stateIcons_[wxGetApp().GetAcquisitionState()], kTrayIconId)) {
+        if (!tray->Create(nullptr, "Dravik", stateIcons_[acquisitionState_], kTrayIconId)) {
             // No tray host: hiding the window would lose it, so it stays minimised on the task bar.
             return;
         }
@@ -386,7 +390,7 @@ void CMainFrame::MinimizeToTray() {
 
 void CMainFrame::UpdateTrayIcon() {
     if (tray_ != nullptr) {
-        tray_->SetIcon(stateIcons_[wxGetApp().GetAcquisitionState()]);
+        tray_->SetIcon(stateIcons_[acquisitionState_]);
     }
 }
 
@@ -397,7 +401,7 @@ void CMainFrame::AnimateTrayIcon() {
 }
 
 void CMainFrame::SetAcquisitionState(AcquisitionState state) {
-    wxGetApp().StoreAcquisitionState(state);
+    acquisitionState_ = state;
     UpdateTrayIcon();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/DialogEntryPoints.h"
 #include "app/view/AcquisitionTray.h"
 
 #include <wx/bitmap.h>
@@ -33,6 +34,8 @@ public:
     // Prepares the view for the document (after the start, New and Open): the view's own steps,
     // the menu without its exit item, the start minimised, the hot key.
     void PrepareView(bool atStart);
+    // Minimises the window, then hides it behind the tray icon when the document asks so.
+    void MinimizeMainWindow();
     // Hides the window behind a notification-area icon when the document asks for the tray and a
     // tray host runs; otherwise the window stays minimised on the task bar.
     void MinimizeToTray();
@@ -40,6 +43,12 @@ public:
     // Ends the program as the Exit command does, but asks nothing: a running acquisition stops
     // keeping its buffered log, the document is left unsaved.
     void CloseWithoutQuestions();
+
+    // The dialogs the commands open (filled by the dialogs' library), and the section the script
+    // editor was last closed at ("OnData" at start).
+    DialogEntryPoints& Dialogs() { return dialogs_; }
+    int& LastScriptEditorSection() { return lastScriptEditorSection_; }
+    AcquisitionState GetAcquisitionState() const { return acquisitionState_; }
 
     // IAcquisitionTray
     void AnimateTrayIcon() override;
@@ -78,4 +87,7 @@ private:
     CTrueColorToolBar* toolBar_ = nullptr;
     std::unique_ptr<platform::x11::GlobalHotKey> hotKey_;
     bool closingWithoutQuestions_ = false;
+    DialogEntryPoints dialogs_;
+    int lastScriptEditorSection_ = 2;
+    AcquisitionState acquisitionState_ = eAcquisitionError;
 };

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/uiaction.h>
 
 namespace testing_support {
 
-ScopedModalAnswers::ScopedModalAnswers() { Register(); }
+ScopedModalAnswers::ScopedModalAnswers() {
+    Register();
+}
 
 ScopedModalAnswers::~ScopedModalAnswers() {
     Unregister();
@@ -17,7 +21,24 @@ void ScopedModalAnswers::Answer(int result) {
     answers_.push_back([result](wxDialog&) { return result; });
 }
 
-void ScopedModalAnswers::Answer(Responder responder) { answers_.push_back(std::move(responder)); }
+void ScopedModalAnswers::Answer(Responder responder) {
+    answers_.push_back(std::move(responder));
+}
+
+void ScopedModalAnswers::AnswerFile(const wxString& path) {
+    answers_.push_back([path](wxDialog& dialog) {
+        auto* fileDialog = dynamic_cast<wxFileDialog*>(&dialog);
+        if (fileDialog == nullptr) {
+            ADD_FAILURE() << "a file dialog was expected, not \"" << dialog.GetTitle().utf8_str() << "\"";
+            return static_cast<int>(wxID_CANCEL);
+        }
+        // The toolkit's file chooser reports only what its shown dialog holds: the dialog shows
+        // with the path chosen, and Return accepts it as the user does.
+        fileDialog->SetPath(path);
+        return static_cast<int>(wxID_NONE);
+    });
+    acceptFileDialog_.push_back(true);
+}
 
 void ScopedModalAnswers::ShowNext() {
     answers_.push_back([](wxDialog&) { return static_cast<int>(wxID_NONE); });
@@ -36,6 +57,11 @@ int ScopedModalAnswers::RunModal(wxDialog& dialog, std::function<void()> driver)
 }
 
 int ScopedModalAnswers::Enter(wxDialog* dialog) {
+    // A dialog let through may enter the hook once more on its way to the toolkit's modal loop
+    // (the file dialog does); that is still the same dialog.
+    if (dialog == showing_) {
+        return wxID_NONE;
+    }
     ShownDialog record;
     record.title = dialog->GetTitle();
     if (auto* messageBox = dynamic_cast<wxMessageDialog*>(dialog)) {
@@ -43,16 +69,40 @@ int ScopedModalAnswers::Enter(wxDialog* dialog) {
         record.message = messageBox->GetMessage();
         record.extendedMessage = messageBox->GetExtendedMessage();
     }
+    if (auto* fileDialog = dynamic_cast<wxFileDialog*>(dialog)) {
+        record.isFileDialog = true;
+        record.proposedName = fileDialog->GetFilename();
+    }
     shown_.push_back(record);
     if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected dialog \"" << record.title.utf8_str() << "\": " << record.message.utf8_str();
+        ADD_FAILURE() << "unexpected dialog \"" << record.title.utf8_str()
+                      << "\": " << record.message.utf8_str();
         return wxID_CANCEL;
     }
     auto answer = std::move(answers_.front());
     answers_.pop_front();
-    return answer(*dialog);
+    const int result = answer(*dialog);
+    if (result == wxID_NONE) {
+        showing_ = dialog;
+    }
+    if (record.isFileDialog && result == wxID_NONE && !acceptFileDialog_.empty()) {
+        acceptFileDialog_.pop_front();
+        accepting_ = std::make_unique<wxTimer>();
+        accepting_->Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) {
+            if (dialog->IsShownOnScreen()) {
+                wxUIActionSimulator().Char(WXK_RETURN);
+            }
+        });
+        accepting_->Start(300);
+    }
+    return result;
 }
 
-void ScopedModalAnswers::Exit(wxDialog*) {}
+void ScopedModalAnswers::Exit(wxDialog* dialog) {
+    if (dialog == showing_) {
+        showing_ = nullptr;
+        accepting_.reset();
+    }
+}
 
 } // namespace testing_support

@@ -3,9 +3,11 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace testing_support {
@@ -16,6 +18,8 @@ struct ShownDialog {
     wxString message;         // a message box's main text, else empty
     wxString extendedMessage; // a message box's second text, else empty
     bool isMessageBox = false;
+    wxString proposedName; // a file dialog's file name as the program proposed it
+    bool isFileDialog = false;
 };
 
 // Answers the program's modal dialogs in place of a user, in the order they come, and records
@@ -36,6 +40,8 @@ public:
     void Answer(Responder responder);
     // Lets the next dialog show for real.
     void ShowNext();
+    // Answers the next dialog, a file dialog, with OK and `path` chosen.
+    void AnswerFile(const wxString& path);
     // Runs `dialog` modally for real, with `driver` queued to run inside its modal loop, before
     // any answer already queued. The driver must end the dialog: one it leaves open fails the
     // test and is ended with wxID_ABORT. Returns the dialog's result.
@@ -50,6 +56,9 @@ protected:
 
 private:
     std::deque<Responder> answers_;
+    std::deque<bool> acceptFileDialog_;
+    std::unique_ptr<wxTimer> accepting_;
+    const wxDialog* showing_ = nullptr;
     std::vector<ShownDialog> shown_;
 };
 

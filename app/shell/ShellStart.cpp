@@ -1,0 +1,72 @@
+#include "app/shell/ShellStart.h"
+
+#include "app/ProgramTitle.h"
+#include "app/shell/DVDocManager.h"
+#include "app/shell/MainFrame.h"
+#include "app/view/DravikDoc.h"
+#include "app/view/DravikView.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+namespace shell_start {
+
+namespace {
+
+bool OpenDocument(wxDocManager& manager, const std::string& document) {
+    if (document.empty()) {
+        return manager.CreateDocument(wxString(), wxDOC_NEW) != nullptr;
+    }
+    const wxString path = wxString::FromUTF8(document);
+    if (manager.CreateDocument(path, wxDOC_SILENT) != nullptr) {
+        return true;
+    }
+    // The open has said why when it could read the file; this says which file ends the start.
+    std::fprintf(stderr, "dravik: the configuration file \"%s\" could not be opened\n", document.c_str());
+    wxMessageBox(wxString::Format("The configuration file \"%s\" could not be opened.", path), kProgramTitle,
+                 wxOK | wxICON_ERROR);
+    return false;
+}
+
+} // namespace
+
+CMainFrame* Start(const std::string& document) {
+    auto* manager = new CDVDocManager;
+    manager->Initialize();
+    manager->LoadRecentFiles();
+    new wxDocTemplate(manager, "Dravik Files (*.DKI)", "*.DKI;*.dki", "", "DKI", "Dravik.Document",
+                      "Dravik View", CLASSINFO(CDravikDoc), CLASSINFO(CDravikView), wxTEMPLATE_VISIBLE);
+
+    auto* frame = new CMainFrame(manager);
+    wxTheApp->SetTopWindow(frame);
+    if (!frame->CreateBars()) {
+        std::fprintf(stderr, "dravik: the main window's tool bar or status bar could not be created\n");
+        frame->Destroy();
+        return nullptr;
+    }
+    manager->FileHistoryUseMenu(frame->GetMenuBar()->GetMenu(0));
+    manager->FileHistoryAddFilesToMenu();
+    if (!OpenDocument(*manager, document)) {
+        frame->Destroy();
+        return nullptr;
+    }
+    frame->PrepareView(true);
+    if (frame->Document()->Settings().Common.StartMinimized != 0) {
+        frame->MinimizeMainWindow();
+    } else {
+        frame->Show();
+    }
+    return frame;
+}
+
+void End() {
+    if (auto* manager = dynamic_cast<CDVDocManager*>(wxDocManager::GetDocumentManager())) {
+        manager->SaveRecentFiles();
+        delete manager;
+    }
+}
+
+} // namespace shell_start

@@ -1,0 +1,317 @@
+// The document commands through the program's own frame and document manager, started by the
+// program's start-up function in this process; dialogs answered and recorded by the hook.
+#include "app/CommandIds.h"
+#include "app/document/ConfigurationFile.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/PasswordDlg.h"
+#include "app/shell/ShellStart.h"
+#include "app/view/DravikDoc.h"
+#include "app/view/DravikView.h"
+#include "platform/com/ComInitialize.h"
+#include "platform/com/MainContextSource.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace testing_support;
+using namespace command_ids;
+using namespace std::chrono_literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Fills the password prompt once it shows for real (other dialogs may come first) and presses its
+// OK button.
+class PasswordPromptDriver {
+public:
+    PasswordPromptDriver(ScopedModalAnswers& answers, const char* password, const char* confirmation,
+                         bool lockInterface) {
+        answers.ShowNext();
+        timer_.Bind(wxEVT_TIMER, [=, this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* prompt = dynamic_cast<CPasswordDlg*>(window);
+                if (prompt == nullptr || !prompt->IsModal()) {
+                    continue;
+                }
+                timer_.Stop();
+                dynamic_cast<wxTextCtrl*>(prompt->FindWindow(CPasswordDlg::IDC_PASSWORD))
+                    ->ChangeValue(password);
+                dynamic_cast<wxTextCtrl*>(prompt->FindWindow(CPasswordDlg::IDC_CONFIRMATION))
+                    ->ChangeValue(confirmation);
+                auto* lock = dynamic_cast<wxCheckBox*>(prompt->FindWindow(CPasswordDlg::IDC_LOCK_INTERFACE));
+                if (lock->IsEnabled()) {
+                    lock->SetValue(lockInterface);
+                }
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(prompt->FindWindow(wxID_OK));
+                prompt->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+                return;
+            }
+        });
+        timer_.Start(50);
+    }
+
+private:
+    wxTimer timer_;
+};
+
+class DocumentCommandsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string command = std::string(REGSVR_COMMAND) + " " + VARNEX_LIBRARY + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void SetUp() override {
+        // As the program does at its start: the connector's calls come through this thread's
+        // apartment, served from the main loop.
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        apartmentSource_ = std::make_unique<MainContextSource>();
+        Start("");
+    }
+
+    void Start(const std::string& document) {
+        frame_ = shell_start::Start(document);
+        ASSERT_NE(frame_.get(), nullptr);
+        ASSERT_TRUE(WaitUntilShown(*frame_));
+    }
+
+    void TearDown() override {
+        if (frame_) {
+            frame_->CloseWithoutQuestions();
+        }
+        EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+        shell_start::End();
+        apartmentSource_.reset();
+        CoUninitialize();
+    }
+
+    // A demo document that does not start by itself, as a file of the test's folder.
+    fs::path WriteDocument(const char* name, const std::function<void(CDocumentSettings&)>& change = {}) {
+        CDocumentSettings settings;
+        plx::CErrorInfo error;
+        EXPECT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
+                  configuration_file::ReadResult::Loaded);
+        settings.Common.AutoStart = 0;
+        if (change) {
+            change(settings);
+        }
+        const fs::path path = folder_.Path() / name;
+        EXPECT_EQ(configuration_file::Write(path.c_str(), settings, error), 0);
+        return path;
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame_.get());
+        frame_->ProcessWindowEvent(event);
+    }
+
+    bool MenuEnabled(int id) {
+        frame_->GetMenuBar()->UpdateMenus();
+        return frame_->GetMenuBar()->IsEnabled(id);
+    }
+
+    wxString Title() {
+        YieldFor(50ms);
+        return frame_->GetTitle();
+    }
+
+    CDravikDoc& Document() { return *frame_->Document(); }
+
+    ScopedTempDir folder_;
+    wxWeakRef<CMainFrame> frame_;
+    std::unique_ptr<MainContextSource> apartmentSource_;
+};
+
+TEST_F(DocumentCommandsTest, OpenLoadsAValidFileAndRefusesTamperedOrUnparseableOnesKeepingTheDocument) {
+    const fs::path valid =
+        WriteDocument("valid.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1234; });
+    const fs::path tampered =
+        WriteDocument("tampered.DKI", [](CDocumentSettings& s) { s.Common.Password = "abcd"; });
+    {
+        std::string text = ReadBytes(tampered);
+        const size_t at = text.find("NoOfBytes=\"45000\"");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 17, "NoOfBytes=\"45001\"");
+        std::ofstream(tampered, std::ios::binary) << text;
+    }
+    const fs::path unparseable = folder_.Path() / "broken.DKI";
+    std::ofstream(unparseable) << "<root><Configuration>";
+
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(valid.string()));
+    // Ctrl+O as the user presses it.
+    frame_->Raise();
+    frame_->SetFocus();
+    wxUIActionSimulator().Char('O', wxMOD_CONTROL);
+    ASSERT_TRUE(YieldUntil([&] { return Document().Settings().Varnex.NoOfBytes == 1234; }));
+    EXPECT_EQ(Title(), "valid.DKI - Calvaro Dravik");
+
+    answers.AnswerFile(wxString::FromUTF8(tampered.string()));
+    answers.Answer(wxID_OK);
+    Command(ID_FILE_OPEN);
+    answers.AnswerFile(wxString::FromUTF8(unparseable.string()));
+    answers.Answer(wxID_OK);
+    Command(ID_FILE_OPEN);
+
+    ASSERT_EQ(answers.Shown().size(), 5u);
+    EXPECT_EQ(answers.Shown()[2].message,
+              "Invalid configuration file detected.\nConfiguration will not be loaded.");
+    EXPECT_NE(answers.Shown()[4].message.find(wxString::FromUTF8(unparseable.string())), wxString::npos);
+    EXPECT_EQ(Document().Settings().Varnex.NoOfBytes, 1234);
+    EXPECT_FALSE(Document().Settings().IsProtected());
+    EXPECT_EQ(Title(), "valid.DKI - Calvaro Dravik");
+    EXPECT_EQ(Document().GetFilename(), wxString::FromUTF8(valid.string()));
+}
+
+TEST_F(DocumentCommandsTest, OpenWhileRunningAsksFirstAndCancelKeepsTheRun) {
+    const fs::path running =
+        WriteDocument("running.DKI", [](CDocumentSettings& s) { s.Common.AutoStart = 1; });
+    const fs::path other = WriteDocument("other.DKI");
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(running.string()));
+    Command(ID_FILE_OPEN);
+    auto* view = dynamic_cast<CDravikView*>(Document().GetFirstView());
+    ASSERT_TRUE(YieldUntil([&] { return view->IsRunning(); }));
+
+    answers.AnswerFile(wxString::FromUTF8(other.string()));
+    answers.Answer(wxID_CANCEL);
+    Command(ID_FILE_OPEN);
+    EXPECT_TRUE(view->IsRunning());
+    EXPECT_EQ(Title(), "running.DKI - Calvaro Dravik");
+    EXPECT_EQ(answers.Shown().back().message, "The current connection will be closed.\nContinue?");
+
+    answers.AnswerFile(wxString::FromUTF8(other.string()));
+    answers.Answer(wxID_OK);
+    Command(ID_FILE_OPEN);
+    EXPECT_FALSE(view->IsRunning());
+    EXPECT_EQ(Title(), "other.DKI - Calvaro Dravik");
+    EXPECT_EQ(answers.PendingAnswers(), 0u);
+}
+
+TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleAndPasswordProtectionLocksTheFileAndTheMenus) {
+    const fs::path first = folder_.Path() / "first.DKI";
+    const fs::path locked = folder_.Path() / "locked.DKI";
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(first.string()));
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].proposedName, "Dravik.DKI");
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(Title(), "first.DKI - Calvaro Dravik");
+    EXPECT_TRUE(MenuEnabled(ID_FILE_SAVE_PASSWORD_PROTECTED));
+    EXPECT_FALSE(MenuEnabled(ID_FILE_UNLOCK));
+
+    // Cancel in the prompt of a protected save over an existing file leaves that file as it was.
+    const std::string before = ReadBytes(first);
+    answers.AnswerFile(wxString::FromUTF8(first.string()));
+    answers.Answer(wxID_CANCEL);
+    Command(ID_FILE_SAVE_PASSWORD_PROTECTED);
+    EXPECT_EQ(ReadBytes(first), before);
+    EXPECT_FALSE(Document().Settings().IsProtected());
+
+    // The protection applied to that one command: Save (Ctrl+S) asks nothing.
+    const size_t shown = answers.Shown().size();
+    frame_->Raise();
+    frame_->SetFocus();
+    Document().Modify(true);
+    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+    ASSERT_TRUE(YieldUntil([&] { return !Document().IsModified(); }));
+    EXPECT_EQ(answers.Shown().size(), shown);
+
+    answers.AnswerFile(wxString::FromUTF8(locked.string()));
+    const PasswordPromptDriver prompt(answers, "abcd", "abcd", true);
+    Command(ID_FILE_SAVE_PASSWORD_PROTECTED);
+    CDocumentSettings written;
+    plx::CErrorInfo error;
+    ASSERT_EQ(configuration_file::Read(locked.c_str(), written, error),
+              configuration_file::ReadResult::Loaded);
+    EXPECT_STREQ(written.Common.Password.c_str(), "abcd");
+    EXPECT_EQ(written.Common.LockInterfaceSettings, 1);
+    EXPECT_EQ(written.Common.LockPreferences, 0);
+    EXPECT_EQ(Title(), "locked.DKI - Calvaro Dravik");
+    EXPECT_FALSE(MenuEnabled(ID_FILE_SAVE_PASSWORD_PROTECTED));
+    EXPECT_TRUE(MenuEnabled(ID_FILE_UNLOCK));
+    EXPECT_FALSE(MenuEnabled(ID_CONFIGURATION_DATA_PACKETS));
+}
+
+TEST_F(DocumentCommandsTest, UnlockComparesExactlyAndLeavesTheFileProtected) {
+    const fs::path locked = WriteDocument("locked.DKI", [](CDocumentSettings& s) {
+        s.Common.Password = "abcd";
+        s.Common.LockPreferences = 1;
+    });
+    const std::string onDisk = ReadBytes(locked);
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(locked.string()));
+    Command(ID_FILE_OPEN);
+    ASSERT_TRUE(Document().Settings().IsProtected());
+
+    {
+        const PasswordPromptDriver prompt(answers, "ABCD", "", false);
+        answers.Answer(wxID_OK);
+        Command(ID_FILE_UNLOCK);
+    }
+    EXPECT_EQ(answers.Shown().back().message, "Wrong password!");
+    EXPECT_TRUE(Document().Settings().IsProtected());
+
+    {
+        const PasswordPromptDriver prompt(answers, "abcd", "", false);
+        Command(ID_FILE_UNLOCK);
+    }
+    EXPECT_FALSE(Document().Settings().IsProtected());
+    EXPECT_TRUE(MenuEnabled(ID_FILE_SAVE_PASSWORD_PROTECTED));
+    EXPECT_FALSE(MenuEnabled(ID_FILE_UNLOCK));
+    EXPECT_FALSE(Document().IsModified());
+
+    // Closing asks nothing (TearDown's close would fail on a dialog); the file stays protected.
+    frame_->Close();
+    ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
+    shell_start::End();
+    EXPECT_EQ(ReadBytes(locked), onDisk);
+    EXPECT_EQ(platform::Registry().GetString("Software\\Calvaro\\Dravik\\2.0\\Recent File List", "File1"),
+              locked.string());
+    Start(locked.string());
+    EXPECT_TRUE(Document().Settings().IsProtected());
+}
+
+TEST_F(DocumentCommandsTest, TheSaveQuestionAtCloseCancelKeepsTheWindowNoCloses) {
+    Document().Modify(true);
+    ScopedModalAnswers answers;
+    answers.Answer(wxID_CANCEL);
+    frame_->Close();
+    YieldFor(100ms);
+    ASSERT_TRUE(frame_);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].message,
+              "The configuration parameters changed.\nDo you want to save the configuration?");
+
+    answers.Answer(wxID_NO);
+    frame_->Close();
+    EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+}
+
+} // namespace
