@@ -36,22 +36,22 @@ wxFileHistory* CDVDocManager::OnCreateFileHistory() {
 
 bool CDVDocManager::PromptFileName(wxString& name, bool open) {
     const wxFileName current(name);
+    // The overwrite question is asked here rather than by the toolkit's dialog, which asks about
+    // the name as typed, before the extension is added.
     wxFileDialog dialog(wxTheApp->GetTopWindow(), open ? "Open" : "Save As", current.GetPath(),
                         current.GetFullName(), kFileFilter,
-                        open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK) {
         return false;
     }
     wxFileName chosen(dialog.GetPath());
     if (!open && !chosen.HasExt()) {
-        // The dialog asked about the name as typed; the name with the extension is asked here.
         chosen.SetExt("DKI");
-        if (chosen.FileExists() &&
-            wxMessageBox(
-                wxString::Format("%s already exists.\nDo you want to replace it?", chosen.GetFullName()),
-                "Save As", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) != wxYES) {
-            return false;
-        }
+    }
+    if (!open && chosen.FileExists() &&
+        wxMessageBox(wxString::Format("%s already exists.\nDo you want to replace it?", chosen.GetFullName()),
+                     "Save As", wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION) != wxYES) {
+        return false;
     }
     name = chosen.GetFullPath();
     return true;

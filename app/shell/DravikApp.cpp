@@ -4,10 +4,10 @@
 #include "app/WxAnsiText.h"
 #include "app/shell/FileTypeRegistration.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikView.h"
-#include "config_ui/script_editor/ScriptEditorEntry.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 
@@ -62,9 +62,6 @@ CMainFrame* CDravikApp::Frame() const {
 bool CDravikApp::OnInit() {
     SetAppName("Dravik");
     SetAppDisplayName(kProgramTitle);
-    dialogs_.scriptEditor = [](wxWindow* parent, CDravikDoc& document, int& section) {
-        return RunScriptEditor(parent, document, document.Settings().JavaScript, section);
-    };
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     // Calls from the connector's threads into this thread's objects run from the main loop.
     mainContextSource_ = std::make_unique<MainContextSource>();
@@ -73,9 +70,11 @@ bool CDravikApp::OnInit() {
     if (!executable.empty() && !file_type_registration::IsRegisteredFor(executable)) {
         file_type_registration::RegisterInBackground(executable);
     }
-    if (shell_start::Start(commandLine_.document) == nullptr) {
+    CMainFrame* frame = shell_start::Start(commandLine_.document);
+    if (frame == nullptr) {
         return false;
     }
+    frame->Dialogs() = ProgramDialogs();
     WatchTerminationSignals();
     return true;
 }

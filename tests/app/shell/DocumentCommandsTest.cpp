@@ -229,8 +229,10 @@ TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleAndPasswordProtectionLocksThe
     // Cancel in the prompt of a protected save over an existing file leaves that file as it was.
     const std::string before = ReadBytes(first);
     answers.AnswerFile(wxString::FromUTF8(first.string()));
+    answers.Answer(wxID_YES);
     answers.Answer(wxID_CANCEL);
     Command(ID_FILE_SAVE_PASSWORD_PROTECTED);
+    EXPECT_EQ(answers.Shown()[2].message, "first.DKI already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadBytes(first), before);
     EXPECT_FALSE(Document().Settings().IsProtected());
 
