@@ -6,13 +6,17 @@
 #include "app/shell/PasswordDlg.h"
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"
+#include "app/view/DravikForm.h"
 #include "app/view/DravikView.h"
+#include "app/view/ProtocolList.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
+
+#include "platform/x11/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -23,6 +27,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
+
+// After gtest and wx: X11's macros clash with their names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +142,11 @@ protected:
     bool MenuEnabled(int id) {
         frame_->GetMenuBar()->UpdateMenus();
         return frame_->GetMenuBar()->IsEnabled(id);
+    }
+
+    bool MenuChecked(int id) {
+        frame_->GetMenuBar()->UpdateMenus();
+        return frame_->GetMenuBar()->IsChecked(id);
     }
 
     wxString Title() {
@@ -314,6 +328,81 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionAtCloseCancelKeepsTheWindowNoCloses)
     answers.Answer(wxID_NO);
     frame_->Close();
     EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+}
+
+// Another X client, holding keys of its own.
+class OtherClient {
+public:
+    OtherClient() : display_(XOpenDisplay(nullptr)) {}
+    ~OtherClient() { XCloseDisplay(display_); }
+    bool Grab(KeySym key) {
+        platform::x11::ErrorTrap trap(display_);
+        XGrabKey(display_, XKeysymToKeycode(display_, key), 0, DefaultRootWindow(display_), False,
+                 GrabModeAsync, GrabModeAsync);
+        return !trap.HadError();
+    }
+    void Press(KeySym key) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+fs::path HotKeyDocument(const ScopedTempDir& folder) {
+    CDocumentSettings settings;
+    plx::CErrorInfo error;
+    configuration_file::Read(DEMO_DOCUMENT, settings, error);
+    settings.Common.AutoStart = 0;
+    settings.HotKey.Enabled = 1;
+    settings.HotKey.VKey = 0x78; // F9
+    settings.HotKey.KeyModifierFlags = 0;
+    const fs::path path = folder.Path() / "hotkey.DKI";
+    configuration_file::Write(path.c_str(), settings, error);
+    return path;
+}
+
+using HotKeyTest = DocumentCommandsTest;
+
+TEST_F(HotKeyTest, PressedWhileStoppedItAsksForAConnectionAndStaysGrabbed) {
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(HotKeyDocument(folder_).string()));
+    Command(ID_FILE_OPEN);
+    ASSERT_TRUE(frame_->IsHotKeyRegistered());
+    EXPECT_TRUE(MenuChecked(ID_CONFIGURATION_HOTKEY));
+
+    answers.Answer(wxID_OK);
+    OtherClient other;
+    other.Press(XK_F9);
+    ASSERT_TRUE(YieldUntil([&] { return answers.Shown().size() == 2; }));
+    EXPECT_EQ(answers.Shown()[1].title, "Dravik Hotkey");
+    EXPECT_EQ(answers.Shown()[1].message, "Please start a connection first!");
+    EXPECT_TRUE(frame_->IsHotKeyRegistered());
+    EXPECT_FALSE(other.Grab(XK_F9));
+}
+
+TEST_F(HotKeyTest, AKeyHeldByAnotherClientIsReportedAndSwitchedOffUntilTheShellEnds) {
+    OtherClient other;
+    ASSERT_TRUE(other.Grab(XK_F9));
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(HotKeyDocument(folder_).string()));
+    Command(ID_FILE_OPEN);
+    EXPECT_FALSE(frame_->IsHotKeyRegistered());
+    EXPECT_EQ(Document().Settings().HotKey.Enabled, 0);
+    EXPECT_FALSE(Document().IsModified());
+    EXPECT_FALSE(MenuChecked(ID_CONFIGURATION_HOTKEY));
+
+    CProtocolList& protocol = *dynamic_cast<CDravikView*>(Document().GetFirstView())->Form()->protocol;
+    ASSERT_GE(protocol.GetItemCount(), 1);
+    const long last = protocol.GetItemCount() - 1;
+    EXPECT_EQ(protocol.GetItemText(last, 3), "RegisterHotKey: (00000581, Hot key is already registered.)");
+    wxListItem item;
+    item.SetId(last);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    ASSERT_TRUE(protocol.GetItem(item));
+    EXPECT_EQ(item.GetImage(), eProtocolError);
 }
 
 } // namespace
