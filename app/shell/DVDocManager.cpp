@@ -3,6 +3,7 @@
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MainMenu.h"
 #include "app/view/DravikDoc.h"
 #include "platform/registry/Registry.h"
 
@@ -10,6 +11,8 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -105,6 +108,46 @@ void CDVDocManager::OnRecentFile(wxCommandEvent& event) {
         return;
     }
     OpenInPlace(path);
+}
+
+void CDVDocManager::AddFileToHistory(const wxString& file) {
+    wxDocManager::AddFileToHistory(file);
+    RefreshRecentFileMenu();
+}
+
+void CDVDocManager::RemoveFileFromHistory(size_t index) {
+    wxDocManager::RemoveFileFromHistory(index);
+    RefreshRecentFileMenu();
+}
+
+void CDVDocManager::RefreshRecentFileMenu() {
+    auto* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+    wxMenuBar* bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    wxFileHistory* history = GetFileHistory();
+    if (bar == nullptr || history == nullptr) {
+        return;
+    }
+    wxMenu* file = bar->GetMenu(0);
+    // The first recent-file item marks the place.
+    size_t first = 0;
+    if (file->FindChildItem(wxID_FILE1, &first) == nullptr) {
+        return;
+    }
+    for (size_t i = 0; i < kRecentFiles; ++i) {
+        if (wxMenuItem* item = file->FindChildItem(wxID_FILE1 + static_cast<int>(i))) {
+            file->Destroy(item);
+        }
+    }
+    if (history->GetCount() == 0) {
+        file->Insert(first, wxID_FILE1, main_menu::kRecentFilePlaceholder, main_menu::PromptOf(wxID_FILE1))
+            ->Enable(false);
+        return;
+    }
+    for (size_t i = 0; i < history->GetCount(); ++i) {
+        const int id = wxID_FILE1 + static_cast<int>(i);
+        file->Insert(first + i, id, wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)),
+                     main_menu::PromptOf(id));
+    }
 }
 
 void CDVDocManager::LoadRecentFiles() {

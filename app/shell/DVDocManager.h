@@ -23,6 +23,11 @@ public:
     // Opens `path` into the current document; false when the document stays as it was.
     bool OpenInPlace(const wxString& path);
 
+    void AddFileToHistory(const wxString& file) override;
+    void RemoveFileFromHistory(size_t index) override;
+    // Puts the recent files into the main window's File menu, in the place before "E&xit".
+    void RefreshRecentFileMenu();
+
     // The recent-file list: read from the registry at start, written at exit.
     void LoadRecentFiles();
     void SaveRecentFiles();

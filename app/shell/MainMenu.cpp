@@ -75,7 +75,10 @@ wxMenuBar* CreateMenuBar() {
     Append(*file, ID_FILE_SAVE_PASSWORD_PROTECTED, "Save &Password Protected...");
     Append(*file, ID_FILE_UNLOCK, "&Unlock Current File...");
     file->AppendSeparator();
-    // The recent files go here (the document manager's file history fills this spot).
+    // The recent files take this place (the document manager fills it); empty, it shows the
+    // placeholder, disabled.
+    Append(*file, ID_FILE_MRU_FILE1, kRecentFilePlaceholder);
+    file->AppendSeparator();
     Append(*file, ID_APP_EXIT, "E&xit");
 
     auto* configuration = new wxMenu;

@@ -10,6 +10,7 @@ namespace main_menu {
 inline constexpr const char* kCommunicationTitle = "&Communication";
 inline constexpr const char* kRestartText = "&Restart";
 inline constexpr const char* kCloseText = "&Close";
+inline constexpr const char* kRecentFilePlaceholder = "Letzte Datei";
 
 wxMenuBar* CreateMenuBar();
 wxMenu* CreateCommunicationMenu();

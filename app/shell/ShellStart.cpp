@@ -47,8 +47,7 @@ CMainFrame* Start(const std::string& document) {
         frame->Destroy();
         return nullptr;
     }
-    manager->FileHistoryUseMenu(frame->GetMenuBar()->GetMenu(0));
-    manager->FileHistoryAddFilesToMenu();
+    manager->RefreshRecentFileMenu();
     if (!OpenDocument(*manager, document)) {
         frame->Destroy();
         return nullptr;

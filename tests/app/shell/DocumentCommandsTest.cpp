@@ -364,6 +364,28 @@ fs::path HotKeyDocument(const ScopedTempDir& folder) {
     return path;
 }
 
+TEST_F(DocumentCommandsTest, RecentFilesStandBeforeExitAndHelpNamesTheMissingDocumentation) {
+    const fs::path document = WriteDocument("recent.DKI");
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(document.string()));
+    Command(ID_FILE_OPEN);
+    wxMenu* file = frame_->GetMenuBar()->GetMenu(0);
+    int recent = -1;
+    int exit = -1;
+    for (size_t i = 0; i < file->GetMenuItemCount(); ++i) {
+        const int id = file->FindItemByPosition(i)->GetId();
+        recent = id == ID_FILE_MRU_FILE1 ? static_cast<int>(i) : recent;
+        exit = id == ID_APP_EXIT ? static_cast<int>(i) : exit;
+    }
+    EXPECT_GE(recent, 0);
+    EXPECT_LT(recent, exit);
+
+    answers.Answer(wxID_OK);
+    Command(ID_HELP_DOCUMENTATION);
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_NE(answers.Shown()[1].message.find("Dravik Documentation EN.pdf"), wxString::npos);
+}
+
 using HotKeyTest = DocumentCommandsTest;
 
 TEST_F(HotKeyTest, PressedWhileStoppedItAsksForAConnectionAndStaysGrabbed) {
