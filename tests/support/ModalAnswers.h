@@ -44,7 +44,9 @@ public:
     void AnswerFile(const wxString& path);
     // Runs `dialog` modally for real, with `driver` queued to run inside its modal loop, before
     // any answer already queued. The driver must end the dialog: one it leaves open fails the
-    // test and is ended with wxID_ABORT. Returns the dialog's result.
+    // test and is ended with wxID_ABORT. The dialog must end outside any loop the driver runs
+    // (YieldUntil...): an end inside one stops that loop instead of the dialog's. Returns the
+    // dialog's result.
     int RunModal(wxDialog& dialog, std::function<void()> driver);
 
     const std::vector<ShownDialog>& Shown() const { return shown_; }

@@ -19,6 +19,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <array>
 #include <clocale>
@@ -415,6 +416,30 @@ TEST_F(ScriptEditorDialogTest, CancelAsksOnlyAfterAChange) {
         }
         scripts_.OnHotkey = before[4].c_str();
     }
+}
+
+TEST_F(ScriptEditorDialogTest, TextTypedWithTheKeyboardIsIndentedAndStored) {
+    scripts_.OnData = "";
+    const std::string typed = "if (a) {\n  b();\n}";
+    CJavaScriptDlg dialog(nullptr, scripts_, document_, WriteLibrary(kFixtureLibrary).c_str());
+    const int result = answers_.RunModal(dialog, [&] {
+        ASSERT_TRUE(WaitUntilShown(dialog));
+        wxUIActionSimulator input;
+        input.MouseMove(ScreenRectOfClient(dialog.Editor(2)).GetPosition() + wxPoint(60, 10));
+        input.MouseClick();
+        ASSERT_TRUE(YieldUntil([&] { return dialog.Editor(2).HasFocus(); }));
+        input.Text("if (a) {");
+        input.Char(WXK_RETURN);
+        input.Text("b();");
+        input.Char(WXK_RETURN);
+        input.Text("}");
+        ASSERT_TRUE(YieldUntil([&] { return Ansi(dialog.Editor(2).GetAllText()) == typed; }))
+            << dialog.Editor(2).GetText();
+        // Ending the dialog from a loop run inside its own would leave its loop running.
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(Ansi(scripts_.OnData), typed);
 }
 
 TEST_F(ScriptEditorDialogTest, EscapeClosesTheCompletionListBeforeTheDialog) {
