@@ -6,8 +6,6 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
-#include "app/view/DravikDoc.h"
-#include "app/view/DravikView.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 
@@ -50,11 +48,6 @@ CDravikApp::CDravikApp(CommandLineInfo commandLine) : commandLine_(std::move(com
 
 CDravikApp::~CDravikApp() = default;
 
-CDravikDoc* CDravikApp::Document() const {
-    CMainFrame* frame = Frame();
-    return frame != nullptr ? frame->Document() : nullptr;
-}
-
 CMainFrame* CDravikApp::Frame() const {
     return dynamic_cast<CMainFrame*>(GetTopWindow());
 }
@@ -82,30 +75,26 @@ bool CDravikApp::OnInit() {
 void CDravikApp::WatchTerminationSignals() {
     // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
     // questions, once an open modal dialog has ended (its loop must unwind first).
+    closeOnSignal_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (wxEventLoopBase::GetActive() != GetMainLoop()) {
+            return;
+        }
+        closeOnSignal_.Stop();
+        if (CMainFrame* frame = Frame()) {
+            frame->CloseWithoutQuestions();
+        } else {
+            ExitMainLoop();
+        }
+    });
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     for (size_t i = 0; i < 3; ++i) {
         signalSources_[i] = g_unix_signal_add(
             signals[i],
-            [](gpointer) -> gboolean {
-                wxGetApp().CallAfter([] {
-                    auto closeWhenIdle = std::make_shared<wxTimer>();
-                    closeWhenIdle->Bind(wxEVT_TIMER, [closeWhenIdle](wxTimerEvent&) {
-                        if (wxEventLoopBase::GetActive() != wxGetApp().GetMainLoop()) {
-                            return;
-                        }
-                        closeWhenIdle->Stop();
-                        if (CMainFrame* frame = wxGetApp().Frame()) {
-                            frame->CloseWithoutQuestions();
-                        } else {
-                            wxGetApp().ExitMainLoop();
-                        }
-                        wxGetApp().CallAfter([closeWhenIdle] {});
-                    });
-                    closeWhenIdle->Start(50);
-                });
+            [](gpointer app) -> gboolean {
+                static_cast<CDravikApp*>(app)->closeOnSignal_.Start(50);
                 return G_SOURCE_CONTINUE;
             },
-            nullptr);
+            this);
     }
 }
 
@@ -115,6 +104,7 @@ int CDravikApp::OnRun() {
 
 int CDravikApp::OnExit() {
     shell_start::End();
+    closeOnSignal_.Stop();
     for (unsigned& source : signalSources_) {
         if (source != 0) {
             g_source_remove(source);
@@ -127,22 +117,6 @@ int CDravikApp::OnExit() {
         comInitialized_ = false;
     }
     return wxApp::OnExit();
-}
-
-void CDravikApp::MinimizeMainWindow() {
-    if (CMainFrame* frame = Frame()) {
-        frame->MinimizeMainWindow();
-    }
-}
-
-int CDravikApp::AddProtocolEntry(const char* text, ProtocolEntryType type) {
-    CMainFrame* frame = Frame();
-    CDravikView* view = frame != nullptr ? frame->View() : nullptr;
-    if (view == nullptr) {
-        return 0;
-    }
-    view->AddProtocolEntry(text, type);
-    return 1;
 }
 
 int RunDravik(int argc, char** argv) {

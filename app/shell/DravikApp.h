@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/shell/CommandLineInfo.h"
-#include "app/view/AcquisitionTypes.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <memory>
 
-class CDravikDoc;
 class CMainFrame;
 class MainContextSource;
 
@@ -23,12 +22,7 @@ public:
     int OnRun() override;
     int OnExit() override;
 
-    CDravikDoc* Document() const;
     CMainFrame* Frame() const;
-    // Minimises the main window, then hides it behind the tray icon when the document asks so.
-    void MinimizeMainWindow();
-    // A protocol line through the view; 0 without a view.
-    int AddProtocolEntry(const char* text, ProtocolEntryType type);
 
 private:
     void WatchTerminationSignals();
@@ -37,6 +31,7 @@ private:
     bool comInitialized_ = false;
     std::unique_ptr<MainContextSource> mainContextSource_;
     unsigned signalSources_[3] = {0, 0, 0};
+    wxTimer closeOnSignal_;
 };
 
 wxDECLARE_APP(CDravikApp);

@@ -11,13 +11,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -94,7 +94,12 @@ private:
 // The test's own connection to the display the program runs on.
 class Screen {
 public:
-    Screen() : display_(XOpenDisplay(nullptr)) { EXPECT_NE(display_, nullptr); }
+    Screen() : display_(XOpenDisplay(nullptr)) {
+        EXPECT_NE(display_, nullptr);
+        // Windows of other programs come and go while the tests walk the tree: a request about
+        // one that has gone fails, which Xlib's default handler would make the end of the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Screen() {
         if (display_ != nullptr) {
             XCloseDisplay(display_);
@@ -353,14 +358,28 @@ TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterT
         return window.has_value();
     }));
 
-    // Each line of a moved log file is one packet, stamped with the time it came.
-    const std::regex line(R"(\d\d:\d\d:\d\d - The quick brown fox jumps over the lazy dog\.\r?)");
+    // Each line of a moved log file is one packet, stamped with the time it came: "hh:mm:ss - ...".
+    const auto isLogLine = [](std::string line) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::string text = " - The quick brown fox jumps over the lazy dog.";
+        if (line.size() != 8 + text.size() || line.compare(8, std::string::npos, text) != 0) {
+            return false;
+        }
+        for (const size_t digit : {0, 1, 3, 4, 6, 7}) {
+            if (std::isdigit(static_cast<unsigned char>(line[digit])) == 0) {
+                return false;
+            }
+        }
+        return line[2] == ':' && line[5] == ':';
+    };
     ASSERT_TRUE(WaitFor([&] {
         size_t lines = 0;
         for (const fs::path& file : LogFiles()) {
             std::istringstream text(ReadFile(file));
             for (std::string l; std::getline(text, l);) {
-                EXPECT_TRUE(std::regex_match(l, line)) << l;
+                EXPECT_TRUE(isLogLine(l)) << l;
                 ++lines;
             }
         }
