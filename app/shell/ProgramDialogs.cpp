@@ -9,6 +9,7 @@
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"
 #include "config_ui/script_editor/ScriptEditorEntry.h"
+#include "config_ui/update/UpdateCheckEntry.h"
 
 namespace {
 
@@ -52,5 +53,6 @@ DialogEntryPoints ProgramDialogs() {
         CHotkeyDlg dialog(document.Settings().HotKey, document, host, parent);
         return dialog.ShowModal();
     };
+    dialogs.checkForUpdate = RunUpdateCheck;
     return dialogs;
 }

@@ -54,12 +54,13 @@ public:
     // The client data of an entry.
     static intptr_t ItemData(const wxChoice& list, int index);
 
+    // Reports a refused value: the message, then the focus on its control with its text selected.
+    // The exchange has failed; returns false.
+    bool Refuse(wxWindow& control, const wxString& message);
+
 private:
     template <typename Member>
     bool ExchangeNumber(wxTextCtrl& edit, Member& value, int64_t minimum, int64_t maximum);
-    // Reports a refused value: the message, then the focus on its control with its text selected.
-    bool Refuse(wxWindow& control, const wxString& message);
-
     Direction direction_;
     bool failed_ = false;
 };
