@@ -81,6 +81,9 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE_AS);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_APP_ABOUT);
+    // The form's Exit button ends the program as the menu's Exit does.
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { Close(); }); }, IDC_EXIT);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBars, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);

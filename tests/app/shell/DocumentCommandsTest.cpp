@@ -386,6 +386,15 @@ TEST_F(DocumentCommandsTest, RecentFilesStandBeforeExitAndHelpNamesTheMissingDoc
     EXPECT_NE(answers.Shown()[1].message.find("Dravik Documentation EN.pdf"), wxString::npos);
 }
 
+TEST_F(DocumentCommandsTest, TheFormsExitButtonClosesTheWindow) {
+    wxWindow* exit = frame_->FindWindow(IDC_EXIT);
+    ASSERT_NE(exit, nullptr);
+    wxUIActionSimulator input;
+    input.MouseMove(exit->GetScreenRect().GetPosition() + exit->GetSize() / 2);
+    input.MouseClick();
+    EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+}
+
 using HotKeyTest = DocumentCommandsTest;
 
 TEST_F(HotKeyTest, PressedWhileStoppedItAsksForAConnectionAndStaysGrabbed) {
