@@ -17,7 +17,7 @@ public:
     virtual void SetText(int id, const std::u16string& text) = 0;
     virtual void SetCheck(int id, bool checked) = 0;
     virtual void SetEditable(int id, bool editable) = 0;
-    virtual void Enable(int id, bool enabled) = 0;
+    virtual void EnableControl(int id, bool enabled) = 0;
     // Shows or hides one control; Relayout then closes the gaps.
     virtual void ShowControl(int id, bool shown) = 0;
     virtual void Relayout() = 0;
@@ -27,7 +27,7 @@ public:
     virtual void ShowPage(bool shown) = 0;
     virtual void MovePage(const RECT& rect) = 0;
     // Destroys the window; the view is gone afterwards and reports no destruction.
-    virtual void Destroy() = 0;
+    virtual void DestroyView() = 0;
 
 protected:
     ~IPageView() = default;

@@ -129,7 +129,7 @@ void CPropTransmission::ShowDependentStates() {
     const bool useDelimiter = Values().CurrentNumber(VarnexDispId::UseDelimiter) != 0;
     View()->SetEditable(Id::kTimeoutEdit, !infinite);
     View()->SetEditable(Id::kDelimiterEdit, useDelimiter);
-    View()->Enable(Id::kIncludeDelimiterCheck, useDelimiter);
+    View()->EnableControl(Id::kIncludeDelimiterCheck, useDelimiter);
 }
 
 void CPropTransmission::ShowValue(DISPID dispid) {

@@ -62,7 +62,7 @@ public:
         if (view_ == nullptr) {
             return E_UNEXPECTED;
         }
-        std::exchange(view_, nullptr)->Destroy();
+        std::exchange(view_, nullptr)->DestroyView();
         objects_.Clear();
         return S_OK;
     }
@@ -177,7 +177,7 @@ protected:
     PropertyPageImpl() : values_(Derived::Properties()) {}
     ~PropertyPageImpl() override {
         if (view_ != nullptr) {
-            std::exchange(view_, nullptr)->Destroy();
+            std::exchange(view_, nullptr)->DestroyView();
         }
     }
 

@@ -5,6 +5,7 @@
 #include "platform/system/ModulePath.h"
 #include "platform/system/SharedLibrary.h"
 
+#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -14,9 +15,9 @@ constexpr const char* kUiLibraryName = "libvarnex2ui.so";
 // An address inside libvarnex2.so, to find the folder it was loaded from.
 const char kModuleAnchor = 0;
 
-// The loaded library, kept for the life of the process: the toolkit it brings in registers itself
-// with the process and cannot be unloaded.
-platform::SharedLibrary* g_uiLibrary = nullptr;
+void TraceUiError(const char* text) {
+    WriteTrace(text, -1, false, E_UNEXPECTED, eTraceError, 1);
+}
 
 // The library's table, or nullptr when it cannot be loaded.
 const VarnexUiTable* LoadTable() {
@@ -32,7 +33,11 @@ const VarnexUiTable* LoadTable() {
     if (entry == nullptr) {
         return nullptr;
     }
-    g_uiLibrary = new platform::SharedLibrary(std::move(*library));
+    // Kept for the life of the process, even when libvarnex2.so itself is unloaded: the toolkit it
+    // brings in registers itself with the process and cannot be unloaded.
+    if (dlopen((*folder + kUiLibraryName).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
+        return nullptr;
+    }
     return entry();
 }
 
@@ -52,7 +57,7 @@ HRESULT LoadVarnexUi(const VarnexUiTable** table) {
         WriteTrace("LoadVarnexUi -- User interface library not found!", -1, false, hr, eTraceError, 1);
         return hr;
     }
-    const HRESULT hr = loaded->start();
+    const HRESULT hr = loaded->start(&TraceUiError);
     if (FAILED(hr)) {
         WriteTrace("LoadVarnexUi -- User interface not available!", -1, false, hr, eTraceError, 1);
         return hr;

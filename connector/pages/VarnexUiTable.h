@@ -18,12 +18,16 @@ enum class PageKind { Connection, Transmission };
 // copyright, company and comments.
 using AboutTexts = std::array<std::u16string, 5>;
 
+// Writes an error line to the connector's trace log.
+using UiTraceFunction = void(const char* text);
+
 struct VarnexUiTable {
-    // Starts the toolkit when the host has not (or uses the host's). S_OK on the toolkit's thread;
-    // 0x80070032 without a display (remembered, not retried); RPC_E_WRONG_THREAD on another thread.
-    HRESULT (*start)();
+    // Starts the toolkit when the host has not (or uses the host's); the toolkit's assertions go
+    // to trace. S_OK on the toolkit's thread; 0x80070032 without a display (remembered, not
+    // retried); RPC_E_WRONG_THREAD on another thread.
+    HRESULT (*start)(UiTraceFunction* trace);
     // Creates a page's window inside parent (the parent's toolkit window) at rect.
-    HRESULT (*createPage)
+    HRESULT(*createPage)
     (PageKind kind, HWND parent, const RECT* rect, IPageEvents* events, IPageView** view);
     // Shows the About box modally over the active window.
     HRESULT (*showAbout)(const AboutTexts& texts);

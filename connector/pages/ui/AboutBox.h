@@ -1,0 +1,21 @@
+#pragma once
+
+#include "connector/pages/VarnexUiTable.h"
+
+#include <wx/dialog.h>
+
+// The About box: the connector's icon and its version texts in the groups "Product", "Copyright
+// Information" and "Comments". OK or Escape ends it.
+class CAboutBox final : public wxDialog {
+public:
+    // Field ids, in the order of AboutTexts.
+    enum FieldId : int {
+        kFileDescription = 232,
+        kProductVersion = 233,
+        kLegalCopyright = 234,
+        kCompanyName = 235,
+        kComments = 236,
+    };
+
+    CAboutBox(wxWindow* owner, const AboutTexts& texts);
+};
