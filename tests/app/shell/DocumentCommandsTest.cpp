@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 #include "app/document/ConfigurationFile.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MainMenu.h"
 #include "app/shell/PasswordDlg.h"
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"
@@ -15,6 +16,7 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TrayHost.h"
 
 #include "platform/x11/ErrorTrap.h"
 
@@ -393,6 +395,51 @@ TEST_F(DocumentCommandsTest, TheFormsExitButtonClosesTheWindow) {
     input.MouseMove(exit->GetScreenRect().GetPosition() + exit->GetSize() / 2);
     input.MouseClick();
     EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+}
+
+TEST_F(DocumentCommandsTest, ANameTypedWithoutExtensionGetsDkiAndItsOwnOverwriteQuestion) {
+    const fs::path existing = WriteDocument("typed.DKI");
+    const std::string before = ReadBytes(existing);
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8((folder_.Path() / "typed").string()));
+    answers.Answer(wxID_NO);
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_EQ(answers.Shown()[1].message, "typed.DKI already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ReadBytes(existing), before);
+    EXPECT_FALSE(fs::exists(folder_.Path() / "typed"));
+
+    answers.AnswerFile(wxString::FromUTF8((folder_.Path() / "fresh").string()));
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(fs::exists(folder_.Path() / "fresh.DKI"));
+    EXPECT_EQ(Title(), "fresh.DKI - Calvaro Dravik");
+}
+
+TEST_F(DocumentCommandsTest, MinimisedToATrayTheMenuGetsCloseAndARestoreTakesBoth) {
+    TrayHost host;
+    const fs::path document =
+        WriteDocument("tray.DKI", [](CDocumentSettings& s) { s.Common.SystemTray = 1; });
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(document.string()));
+    Command(ID_FILE_OPEN);
+    wxMenuBar& bar = *frame_->GetMenuBar();
+    wxMenu& communication = *bar.GetMenu(static_cast<size_t>(bar.FindMenu("&Communication")));
+    EXPECT_EQ(main_menu::FindMenuItem(communication, "E&xit Dravik"), -1);
+
+    frame_->MinimizeMainWindow();
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !frame_->IsShown(); }));
+    EXPECT_EQ(main_menu::FindMenuItem(communication, "&Close"),
+              main_menu::FindMenuItem(communication, "&Restart") + 1);
+    ASSERT_TRUE(YieldUntil([&] { return !host.IconScreenRect().IsEmpty(); }));
+
+    // A click on the icon brings the window back without icon and item.
+    const wxRect icon = host.IconScreenRect();
+    wxUIActionSimulator input;
+    input.MouseMove(icon.GetPosition() + icon.GetSize() / 2);
+    input.MouseClick();
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
+    EXPECT_EQ(main_menu::FindMenuItem(communication, "&Close"), -1);
+    EXPECT_TRUE(YieldUntil([&] { return host.IconScreenRect().IsEmpty(); }));
 }
 
 using HotKeyTest = DocumentCommandsTest;
