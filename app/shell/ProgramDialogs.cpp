@@ -1,6 +1,7 @@
 #include "app/shell/ProgramDialogs.h"
 
 #include "app/view/DravikDoc.h"
+#include "config_ui/dialogs/AboutDlg.h"
 #include "config_ui/dialogs/BlueZSearch.h"
 #include "config_ui/dialogs/HotkeyDlg.h"
 #include "config_ui/dialogs/InterfaceDialog.h"
@@ -8,6 +9,7 @@
 #include "config_ui/dialogs/OptionDialog.h"
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"
+#include "config_ui/dialogs/SimulateDataDlg.h"
 #include "config_ui/script_editor/ScriptEditorEntry.h"
 #include "config_ui/update/UpdateCheckEntry.h"
 
@@ -52,6 +54,18 @@ DialogEntryPoints ProgramDialogs() {
         ScriptEditorHost host(openScriptEditorAt);
         CHotkeyDlg dialog(document.Settings().HotKey, document, host, parent);
         return dialog.ShowModal();
+    };
+    dialogs.testData = [](wxWindow* parent, std::string& text) {
+        CSimulateDataDlg dialog(parent);
+        if (dialog.ShowModal() != wxID_OK) {
+            return false;
+        }
+        text = dialog.data;
+        return true;
+    };
+    dialogs.about = [](wxWindow* parent) {
+        CAboutDlg dialog(parent);
+        dialog.ShowModal();
     };
     dialogs.checkForUpdate = RunUpdateCheck;
     return dialogs;
