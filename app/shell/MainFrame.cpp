@@ -153,6 +153,7 @@ void CMainFrame::PrepareView(bool atStart) {
     if (!atStart && Document()->Settings().Common.StartMinimized != 0) {
         MinimizeMainWindow();
     }
+    view->SetHotKeyRegistration(this);
     UnregisterHotKey();
     RegisterHotKey();
 }
@@ -204,6 +205,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         runDocumentDialog(dialogs.preferences);
         if (view != nullptr) {
             view->OnUpdate(nullptr, nullptr);
+            if (document != nullptr) {
+                view->Script().EnableLogging(document->Settings().JavaScript.TraceLevel != 0);
+            }
         }
         break;
     case ID_CONFIGURATION_SCRIPT_EDITOR:
@@ -519,7 +523,7 @@ void CMainFrame::OnHotKey() {
         return;
     }
     if (view->IsRunning()) {
-        // The OnHotkey script runs here once the acquisition has its script engine.
+        view->RunOnHotkeyScript();
         return;
     }
     UnregisterHotKey();

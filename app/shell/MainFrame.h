@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/script/HotKeyRegistration.h"
 #include "app/shell/DialogEntryPoints.h"
 #include "app/view/AcquisitionTray.h"
 
@@ -20,7 +21,7 @@ class GlobalHotKey;
 // The main window: menu bar, tool bar and status bar around the acquisition view's form, the
 // view's commands and their enabling, the global hot key, and the notification-area icon while the
 // window is minimised to the tray.
-class CMainFrame : public wxDocParentFrame, public IAcquisitionTray {
+class CMainFrame : public wxDocParentFrame, public IAcquisitionTray, public IHotKeyRegistration {
 public:
     explicit CMainFrame(wxDocManager* manager);
     ~CMainFrame() override;
@@ -57,8 +58,8 @@ public:
     bool IsTrayShown() const { return tray_ != nullptr; }
 
     // The hot key, as the view and its scripts switch it.
-    bool RegisterHotKey();
-    void UnregisterHotKey();
+    bool RegisterHotKey() override;
+    void UnregisterHotKey() override;
     bool IsHotKeyRegistered() const;
 
 private:

@@ -403,6 +403,41 @@ TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterT
               document.string());
 }
 
+// The document's scripts in the running program: OnStart, OnData with the packet, and OnHotkey
+// when the user presses the document's hot key.
+TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsAndOnTheHotKey) {
+    const fs::path notes = folder_.Path() / "notes.txt";
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.JavaScript.Enabled = 1;
+        settings.JavaScript.Global = ("function Note(text) {\n"
+                                      "  var file = new ZFile();\n"
+                                      "  file.Open('" +
+                                      notes.string() +
+                                      "', 'a');\n"
+                                      "  file.Write(text + '\\n');\n"
+                                      "  file.Close();\n"
+                                      "}\n"
+                                      "var seen = false;")
+                                         .c_str();
+        settings.JavaScript.OnStart = "Note('start');";
+        settings.JavaScript.OnData = "if (!seen) {\n  seen = true;\n  Note('data ' + DATA);\n}";
+        settings.JavaScript.OnStop = "";
+        settings.JavaScript.OnHotkey = "Note('hot key');";
+        settings.JavaScript.OnTimer = "";
+        settings.HotKey.Enabled = 1;
+        settings.HotKey.VKey = 120; // F9
+        settings.HotKey.KeyModifierFlags = 0;
+    });
+    Program program({document.string()});
+    ASSERT_TRUE(WaitFor([&] {
+        return ReadFile(notes) == "start\ndata The quick brown fox jumps over the lazy dog.\n";
+    })) << ReadFile(notes);
+    screen_.Press(XK_F9);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(notes).ends_with("hot key\n"); })) << ReadFile(notes);
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+}
+
 TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
     const fs::path document = DemoWithLog();
     Program program({document.string()});
