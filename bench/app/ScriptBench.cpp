@@ -1,0 +1,166 @@
+// The acquisition's scripts against the engine and the X server alone, in the same run:
+// - packets per second through CAcquisitionScript::RunOnData (a trivial OnData, logging off: DATA
+//   and DATARAW set and the handler run) against JSObjectCallAsFunction of the same function;
+// - keystrokes per second of CKeyboard (method 2, no delay) against KeyPlayer alone sending the
+//   same key events, both typed into a receiving window and checked complete and in order.
+// Run under a display: scripts/with-xvfb build/bench/app/script_bench [packets] [characters]
+#include "app/document/HotKeySettings.h"
+#include "app/document/JavaScriptSettings.h"
+#include "app/keys/Keyboard.h"
+#include "app/script/AcquisitionScript.h"
+#include "app/script/ScriptView.h"
+#include "platform/x11/KeyPlayer.h"
+#include "platform/x11/VirtualKeys.h"
+#include "tests/platform/x11/KeyReceiver.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// A view that only counts what the scripts say.
+class CCountingView final : public IScriptView {
+public:
+    void AddProtocolEntry(const char*, ProtocolEntryType type) override {
+        errors += type == eProtocolScriptError;
+    }
+    int32_t WriteToDevice(int32_t, int32_t, const char*) override { return -1; }
+    void SetScriptTimer(int32_t) override {}
+    bool KillScriptTimer() override { return false; }
+    CHotKeySettings& HotKeySettings() override { return hotKey; }
+    void UnregisterHotKey() override {}
+    bool RegisterHotKey() override { return false; }
+    wxWindow* DialogParent() override { return nullptr; }
+
+    int errors = 0;
+    CHotKeySettings hotKey;
+};
+
+constexpr const char* kPacket = "The quick brown fox jumps over the lazy dog.";
+constexpr const char* kHandler = "count++;";
+
+double PacketsThroughTheEngine(int packets) {
+    CCountingView view;
+    CAcquisitionScript script(view);
+    CJavaScriptSettings settings;
+    settings.Enabled = 1;
+    settings.TraceLevel = 0;
+    settings.Global = "var count = 0;";
+    settings.OnData = kHandler;
+    if (!script.Start(settings)) {
+        std::printf("the scripts did not start\n");
+        std::exit(1);
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < packets; ++i) {
+        script.RunOnData(kPacket);
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    if (view.errors != 0) {
+        std::printf("OnData failed %d times\n", view.errors);
+        std::exit(1);
+    }
+    return packets / seconds;
+}
+
+double CallsOfTheSameFunction(int calls) {
+    const JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
+    const std::string declaration = std::string("var count = 0; function ____OnData(){") + kHandler + "\n}";
+    const JSStringRef text = JSStringCreateWithUTF8CString(declaration.c_str());
+    JSEvaluateScript(context, text, nullptr, nullptr, 1, nullptr);
+    JSStringRelease(text);
+    const JSStringRef name = JSStringCreateWithUTF8CString("____OnData");
+    const JSObjectRef function = JSValueToObject(
+        context, JSObjectGetProperty(context, JSContextGetGlobalObject(context), name, nullptr), nullptr);
+    JSStringRelease(name);
+    const auto start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        JSObjectCallAsFunction(context, function, nullptr, 0, nullptr, nullptr);
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    JSGlobalContextRelease(context);
+    return calls / seconds;
+}
+
+std::string TextOfLength(int characters) {
+    const std::string pattern = "The Quick Brown Fox 1234. ";
+    std::string text;
+    while (static_cast<int>(text.size()) < characters) {
+        text += pattern[text.size() % pattern.size()];
+    }
+    return text;
+}
+
+size_t PressesOf(const std::string& text) {
+    return text.size();
+}
+
+// Seconds until every character of text arrived in the receiver, in order; negative if not.
+double TypeWith(const std::string& text, void (*type)(const std::string&)) {
+    x11_test::KeyReceiver receiver;
+    const auto start = Clock::now();
+    type(text);
+    const auto presses = receiver.WaitForPresses(PressesOf(text));
+    const double seconds = Seconds(Clock::now() - start);
+    return x11_test::KeyReceiver::TextOf(presses) == text ? seconds : -1;
+}
+
+void TypeWithKeyboard(const std::string& text) {
+    CKeyboard keyboard;
+    keyboard.SendKeyStrokes(0, 0, 0, text, true, "2", 0);
+}
+
+// The same key events, sent by the player alone: modifiers around each character as it needs them.
+void TypeWithPlayer(const std::string& text) {
+    using namespace platform::x11;
+    KeyPlayer player;
+    for (const char c : text) {
+        const int scan = player.VkKeyScan(static_cast<unsigned char>(c));
+        const bool shift = (scan & kKeyScanShift) != 0;
+        if (shift) {
+            player.SendKey(VK_SHIFT, false);
+        }
+        player.SendKey(static_cast<uint16_t>(scan & 0xFF), false);
+        player.SendKey(static_cast<uint16_t>(scan & 0xFF), true);
+        if (shift) {
+            player.SendKey(VK_SHIFT, true);
+        }
+    }
+    player.Flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int packets = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int characters = argc > 2 ? std::atoi(argv[2]) : 2000;
+
+    const double throughEngine = PacketsThroughTheEngine(packets);
+    const double direct = CallsOfTheSameFunction(packets);
+    std::printf(
+        "OnData packets/s: RunOnData %.0f, JSObjectCallAsFunction %.0f, ratio %.3f (goal >= 50000/s)\n",
+        throughEngine, direct, throughEngine / direct);
+
+    const std::string text = TextOfLength(characters);
+    const double keyboard = TypeWith(text, TypeWithKeyboard);
+    const double player = TypeWith(text, TypeWithPlayer);
+    if (keyboard < 0 || player < 0) {
+        std::printf("typing incomplete or out of order (keyboard %s, player %s)\n",
+                    keyboard < 0 ? "failed" : "ok", player < 0 ? "failed" : "ok");
+        return 1;
+    }
+    std::printf(
+        "keystrokes/s (%d characters): CKeyboard %.0f, KeyPlayer alone %.0f, ratio %.3f (goal >= 0.9)\n",
+        characters, characters / keyboard, characters / player, player / keyboard);
+    return 0;
+}
