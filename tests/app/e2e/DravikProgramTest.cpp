@@ -434,8 +434,6 @@ TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsAndOnTheHotKey) {
     })) << ReadFile(notes);
     screen_.Press(XK_F9);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(notes).ends_with("hot key\n"); })) << ReadFile(notes);
-    kill(program.Pid(), SIGTERM);
-    EXPECT_EQ(program.Wait(10s), 0);
 }
 
 TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
