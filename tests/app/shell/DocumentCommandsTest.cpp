@@ -151,8 +151,9 @@ protected:
         return frame_->GetMenuBar()->IsChecked(id);
     }
 
+    // The window's title once the frame has settled it (it follows the document at idle time).
     wxString Title() {
-        YieldFor(50ms);
+        YieldUntil([&] { return frame_->GetTitle().EndsWith(" - Calvaro Dravik"); }, 2s);
         return frame_->GetTitle();
     }
 
