@@ -1,10 +1,13 @@
+#include "app/document/JavaScriptSettings.h"
 #include "app/keys/Keyboard.h"
 #include "app/keys/ProgramKeyStrokes.h"
+#include "app/script/AcquisitionScript.h"
 #include "platform/x11/DisplayConnection.h"
 #include "platform/x11/KeyPlayer.h"
 #include "platform/x11/VirtualKeys.h"
 #include "platform/x11/WindowActivation.h"
 #include "platform/x11/WindowSearch.h"
+#include "tests/app/script/RecordingScriptView.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
@@ -111,6 +114,25 @@ TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFron
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(target.Text(), "aB1<ENTER>");
     EXPECT_EQ(other.Text(), "");
+}
+
+// A script types with the program's method and its own modifier code.
+TEST(KeyboardTypingTest, ScriptsTypeByTheirMethodWithTheirModifiers) {
+    CReceiverProcess target("Script Target");
+    CReceiverProcess other("Other Program");
+    script_test::CRecordingScriptView view;
+    CAcquisitionScript script(view);
+    CJavaScriptSettings settings;
+    settings.Enabled = 1;
+    settings.OnData = "SendKeyStrokesMethod = 'Script Tar';\n"
+                      "SendKeyStrokes(SHIFT, DATA, 0);\n"
+                      "SendKeyStrokes('{ENTER}', 0);\n"
+                      "SendKeyStrokesMethod = '1';";
+    ASSERT_TRUE(script.Start(settings));
+    EXPECT_TRUE(script.RunOnData("ab"));
+    EXPECT_EQ(target.WaitForText("AB<ENTER>"), "AB<ENTER>");
+    EXPECT_EQ(other.Text(), "");
+    EXPECT_TRUE(view.lines.empty());
 }
 
 TEST(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {
