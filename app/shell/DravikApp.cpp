@@ -1,7 +1,6 @@
 #include "app/shell/DravikApp.h"
 
 #include "app/ProgramTitle.h"
-#include "app/WxAnsiText.h"
 #include "app/shell/FileTypeRegistration.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramDialogs.h"
@@ -12,15 +11,12 @@
 #include <glib-unix.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 CDravikApp& wxGetApp() {
     return *static_cast<CDravikApp*>(wxApp::GetInstance());

@@ -2,7 +2,6 @@
 
 #include "app/CommandIds.h"
 #include "app/ProgramTitle.h"
-#include "app/WxAnsiText.h"
 #include "app/shell/CommandUpdateRules.h"
 #include "app/shell/MainMenu.h"
 #include "app/view/DravikDoc.h"
@@ -17,8 +16,6 @@
 #include "platform/x11/GlobalHotKey.h"
 #include "resources/ResourceImage.h"
 
-#include <wx/artprov.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
