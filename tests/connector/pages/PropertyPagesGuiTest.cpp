@@ -486,7 +486,7 @@ TEST_F(PropertyPagesGuiTest, TwoControlsEachKeepTheirDevice) {
     EXPECT_EQ(GetText(*second.Get(), VarnexDispId::Device), u"COM4");
 }
 
-TEST_F(PropertyPagesGuiTest, TheFrameAppliesOnApplyAndOkButNotOnCancel) {
+TEST_F(PropertyPagesGuiTest, TheFrameAppliesOnApplyAndOkButNotOnCancelAndStaysOnARefusedPage) {
     ScopedModalAnswers answers;
     // Edits No. of Bytes on the Transmission tab of the open frame.
     const auto editBytes = [](wxDialog& frame, const wxString& text) {
@@ -542,6 +542,34 @@ TEST_F(PropertyPagesGuiTest, TheFrameAppliesOnApplyAndOkButNotOnCancel) {
     wxTheApp->CallAfter([&] {
         editBytes(*frame, "9");
         press(*frame, wxID_OK);
+        EnsureClosed(*frame);
+    });
+    EXPECT_EQ(Call(*control.Get(), VarnexDispId::PropertyDialog, DISPATCH_METHOD, {}), S_OK);
+    EXPECT_EQ(GetLong(*control.Get(), VarnexDispId::NoOfBytes), 9);
+
+    // A container refuses the change: OK keeps the frame open on that page, with Apply enabled.
+    ComPtr<PropertyNotifyRecorder> container = Record(*control.Get());
+    container->vetoed = VarnexDispId::NoOfBytes;
+    answers.Answer([&](wxDialog& shown) {
+        frame = &shown;
+        return static_cast<int>(wxID_NONE);
+    });
+    wxTheApp->CallAfter([&] {
+        editBytes(*frame, "10");
+        for (wxWindow* child : frame->GetChildren()) {
+            if (auto* notebook = dynamic_cast<wxNotebook*>(child)) {
+                notebook->SetSelection(0);
+            }
+        }
+        press(*frame, wxID_OK);
+        EXPECT_TRUE(frame->IsModal());
+        for (wxWindow* child : frame->GetChildren()) {
+            if (auto* notebook = dynamic_cast<wxNotebook*>(child)) {
+                EXPECT_EQ(notebook->GetSelection(), 1);
+            }
+        }
+        EXPECT_TRUE(frame->FindWindow(wxID_APPLY)->IsEnabled());
+        press(*frame, wxID_CANCEL);
         EnsureClosed(*frame);
     });
     EXPECT_EQ(Call(*control.Get(), VarnexDispId::PropertyDialog, DISPATCH_METHOD, {}), S_OK);
