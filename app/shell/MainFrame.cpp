@@ -81,6 +81,17 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     // The form's Exit button ends the program as the menu's Exit does.
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { Close(); }); }, IDC_EXIT);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            const DialogEntryPoints& dialogs = Dialogs();
+            std::string text;
+            // The view is asked again after the dialog: the run may have ended meanwhile.
+            if (dialogs.testData && View() != nullptr && dialogs.testData(this, text) && View() != nullptr) {
+                View()->OnTestData(text.c_str());
+            }
+        },
+        IDC_TEST_DATA);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBars, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);

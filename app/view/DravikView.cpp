@@ -614,6 +614,12 @@ void CDravikView::RunOnDataScript(const char* data) {
     script_.RunOnData(data);
 }
 
+void CDravikView::OnTestData(const char* data) {
+    if (running_ != 0 && GetDravikDoc()->Settings().JavaScript.Enabled != 0) {
+        RunOnDataScript(data);
+    }
+}
+
 void CDravikView::RunOnTimerScript() {
     script_.RunOnTimer();
 }

@@ -88,6 +88,9 @@ public:
     // The acquisition's scripts; the main window's hot key runs OnHotkey.
     CAcquisitionScript& Script() { return script_; }
     void RunOnHotkeyScript();
+    // Test data from the operator: the OnData script gets it as it would get a packet, while the
+    // acquisition runs with scripting on; nothing else sees it (no protocol, count, log or device).
+    void OnTestData(const char* data);
     // Where the scripts' EnableHotkey registers the hot key (null: nowhere, it fails).
     void SetHotKeyRegistration(IHotKeyRegistration* registration) { hotKeyRegistration_ = registration; }
 

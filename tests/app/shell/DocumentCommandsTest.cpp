@@ -398,6 +398,22 @@ TEST_F(DocumentCommandsTest, TheFormsExitButtonClosesTheWindow) {
     EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
 }
 
+TEST_F(DocumentCommandsTest, TheFormsTestDataButtonRunsTheTestDataDialog) {
+    int asked = 0;
+    frame_->Dialogs().testData = [&](wxWindow* parent, std::string& text) {
+        ++asked;
+        EXPECT_EQ(parent, frame_.get());
+        text = "typed";
+        return true;
+    };
+    wxWindow* button = frame_->FindWindow(IDC_TEST_DATA);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, IDC_TEST_DATA);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(DocumentCommandsTest, ANameTypedWithoutExtensionGetsDkiAndItsOwnOverwriteQuestion) {
     const fs::path existing = WriteDocument("typed.DKI");
     const std::string before = ReadBytes(existing);

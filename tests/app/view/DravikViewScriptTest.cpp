@@ -4,9 +4,11 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -104,6 +106,36 @@ TEST_F(DravikViewScriptTest, PacketsAndAStopDuringADialogWaitForTheHandler) {
     ASSERT_NE(asked, texts.end());
     EXPECT_EQ(std::vector<std::string>(asked, texts.end()),
               (std::vector<std::string>{"asked 3", "data p1", "data p2", "stopped"}));
+}
+
+// Test data reaches OnData as a packet's text would (an escaped NUL becomes a NUL in DATARAW),
+// and nothing else: no protocol line of its own, no count and nothing to the device.
+TEST_F(DravikViewScriptTest, TestDataRunsOnDataAndNothingElse) {
+    Settings().JavaScript.Enabled = 1;
+    Settings().JavaScript.OnData = "var codes = function (text) {\n"
+                                   "  var c = [];\n"
+                                   "  for (var i = 0; i < text.length; i++) c.push(text.charCodeAt(i));\n"
+                                   "  return c.join(',');\n"
+                                   "};\n"
+                                   "NotifyInfo('data [' + codes(DATA) + '] [' + codes(DATARAW) + ']');";
+    view_->OnTestData("ignored while stopped");
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    const std::string count = view_->Form()->packetCount->GetLabel().utf8_string();
+    const size_t before = Lines().size();
+    view_->OnTestData("a\r\nb");
+    view_->OnTestData("x\\0y");
+    view_->OnTestData("");
+    ASSERT_TRUE(RunUntil([&] { return CountLines("data [") == 3; }));
+    const std::vector<std::string> texts = Texts();
+    const std::vector<std::string> added(texts.end() - static_cast<std::ptrdiff_t>(Lines().size() - before),
+                                         texts.end());
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0], "data [97,13,10,98] [97,13,10,98]");
+    EXPECT_THAT(added[1], testing::EndsWith("[120,0,121]"));
+    EXPECT_EQ(added[2], "data [] []");
+    EXPECT_EQ(view_->Form()->packetCount->GetLabel().utf8_string(), count);
+    EXPECT_EQ(line_.Receive(1, std::chrono::milliseconds(100)), "");
 }
 
 } // namespace
