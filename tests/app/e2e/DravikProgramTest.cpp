@@ -234,6 +234,14 @@ public:
         XSync(display_, False);
     }
 
+    void PressWithControl(KeySym key) {
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        Press(key);
+        XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        XSync(display_, False);
+    }
+
 private:
     std::vector<Window> ClientList() {
         std::vector<Window> windows;
@@ -488,6 +496,36 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
             waitpid(trayer, nullptr, 0);
         }
     }
+}
+
+TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
+    const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.AutoStart = 0; });
+    Program program({document.string()});
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window w : screen_.WindowsOf(program.Pid())) {
+            if (screen_.NameOf(w) == "Demo.DKI - Calvaro Dravik") {
+                return true;
+            }
+        }
+        return false;
+    }));
+    // Ctrl+O opens the file dialog: a second window of the program.
+    ASSERT_TRUE(WaitFor([&] {
+        if (screen_.WindowsOf(program.Pid()).size() >= 2) {
+            return true;
+        }
+        screen_.PressWithControl(XK_o);
+        std::this_thread::sleep_for(300ms);
+        return screen_.WindowsOf(program.Pid()).size() >= 2;
+    }));
+    kill(program.Pid(), SIGTERM);
+    EXPECT_FALSE(program.Wait(1s).has_value());
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+        screen_.Press(XK_Escape);
+        status = program.Wait(500ms);
+    }
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(DravikProgramTest, SwitchesThatNeedNoWindowEndAtOnceWithTheirStatus) {
