@@ -29,6 +29,11 @@ void AddRow(wxFlexGridSizer& grid, wxWindow* label, wxWindow* field) {
     grid.Add(field, wxSizerFlags().Expand());
 }
 
+// An item inside a group box, kept off its frame.
+wxSizerFlags InGroup() {
+    return wxSizerFlags().Border(wxALL, kGap);
+}
+
 wxFlexGridSizer* NewGrid() {
     auto* grid = new wxFlexGridSizer(2, kGap, kGap);
     grid->AddGrowableCol(1);
@@ -71,9 +76,9 @@ void BuildConnectionLayout(wxWindow& page) {
     auto* protocol =
         new wxStaticBoxSizer(new wxStaticBox(box, Conn::kProtocolGroup, "&Protocol"), wxVERTICAL);
     wxWindow* protocolBox = protocol->GetStaticBox();
-    protocol->Add(new wxCheckBox(protocolBox, Conn::kXOnXOffCheck, "Software (&XOn/XOff)"));
-    protocol->Add(new wxCheckBox(protocolBox, Conn::kRtsCtsCheck, "Hardware (&RTS/CTS)"));
-    protocol->Add(new wxCheckBox(protocolBox, Conn::kDtrDsrCheck, "Hardware (&DTR/DSR)"));
+    protocol->Add(new wxCheckBox(protocolBox, Conn::kXOnXOffCheck, "Software (&XOn/XOff)"), InGroup());
+    protocol->Add(new wxCheckBox(protocolBox, Conn::kRtsCtsCheck, "Hardware (&RTS/CTS)"), InGroup());
+    protocol->Add(new wxCheckBox(protocolBox, Conn::kDtrDsrCheck, "Hardware (&DTR/DSR)"), InGroup());
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(grid, wxSizerFlags(1).Expand());
@@ -112,13 +117,14 @@ void BuildTransmissionLayout(wxWindow& page) {
 
     auto* delimiter = new wxStaticBoxSizer(wxVERTICAL, box, "Delimiter Options");
     wxWindow* delimiterBox = delimiter->GetStaticBox();
-    delimiter->Add(new wxCheckBox(delimiterBox, Trans::kUseDelimiterCheck, "&Use Delimiter"));
+    delimiter->Add(new wxCheckBox(delimiterBox, Trans::kUseDelimiterCheck, "&Use Delimiter"), InGroup());
     auto* delimiterRow = new wxBoxSizer(wxHORIZONTAL);
     delimiterRow->Add(new wxStaticText(delimiterBox, wxID_ANY, "&Delimiter:"),
                       wxSizerFlags().CentreVertical().Border(wxRIGHT, kGap));
     delimiterRow->Add(new wxTextCtrl(delimiterBox, Trans::kDelimiterEdit), wxSizerFlags(1));
-    delimiter->Add(delimiterRow, wxSizerFlags().Expand().Border(wxTOP | wxBOTTOM, kGap));
-    delimiter->Add(new wxCheckBox(delimiterBox, Trans::kIncludeDelimiterCheck, "In&clude Delimiter"));
+    delimiter->Add(delimiterRow, InGroup().Expand());
+    delimiter->Add(new wxCheckBox(delimiterBox, Trans::kIncludeDelimiterCheck, "In&clude Delimiter"),
+                   InGroup());
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(grid, wxSizerFlags(1).Expand());
