@@ -85,11 +85,9 @@ void CDlgUpdate::OnInitDialog(wxInitDialogEvent&) {
     checker_.SetLanguage(languageIndex);
     // This build's downloads are listed under its own platform.
     checker_.SetPlatform(MRBUpdateLib::kPlatformLinux);
+    // Without a system proxy the host is empty: the transfer then follows the environment.
     if (useSystemProxy != 0) {
-        if (MRBUpdateLib::GetSystemProxy(proxyPort, proxyHost, checker_.IsHttpsList()) != 0) {
-            proxyHost.Empty();
-            proxyPort = 0;
-        }
+        MRBUpdateLib::GetSystemProxy(proxyPort, proxyHost, checker_.IsHttpsList());
     }
     checker_.SetProxyHost(proxyHost.c_str());
     checker_.SetProxyPort(proxyPort);

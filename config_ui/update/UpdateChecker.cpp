@@ -10,7 +10,6 @@
 #include "platform/system/TickCount.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +61,6 @@ bool IsServerAddress(std::string_view text) {
 
 int32_t ClampedPart(std::string_view text) {
     const std::string part(text);
-    errno = 0;
     const long long value = std::strtoll(part.c_str(), nullptr, 10);
     return static_cast<int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
