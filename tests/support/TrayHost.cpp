@@ -6,6 +6,7 @@
 #include <wx/taskbar.h>
 
 // After gtest: X11's macros (None, Bool) clash with its names.
+#include "tests/support/X11WindowTree.h"
 #include <gdk/gdkx.h>
 
 #include <X11/Xlib.h>
@@ -23,38 +24,6 @@ namespace {
 
 Display* GuiDisplay() {
     return gdk_x11_display_get_xdisplay(gdk_display_get_default());
-}
-
-std::string WindowName(Display* display, Window window) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) == 0 || name == nullptr) {
-        return {};
-    }
-    std::string result = name;
-    XFree(name);
-    return result;
-}
-
-// The first window named `name` below `window`, depth first.
-Window FindNamed(Display* display, Window window, const std::string& name) {
-    if (WindowName(display, window) == name) {
-        return window;
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        found = FindNamed(display, children[i], name);
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
 }
 
 } // namespace
@@ -95,42 +64,16 @@ wxRect TrayHost::IconScreenRect() const {
 wxRect TrayHost::FindIconRect(Display* display) {
     XSync(display, False);
     // trayer's own window is "panel"; the embedded icon is the mapped window inside it.
-    const Window panel = FindNamed(display, DefaultRootWindow(display), "panel");
-    if (panel == 0) {
-        return {};
-    }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    // Down the tree to the innermost mapped window with a size: the icon's own.
-    Window current = panel;
-    while (XQueryTree(display, current, &root, &parent, &children, &count) != 0 && count > 0) {
-        Window next = 0;
-        for (unsigned i = 0; i < count && next == 0; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable && attributes.width > 4 && attributes.height > 4) {
-                next = children[i];
-            }
-        }
-        XFree(children);
-        if (next == 0) {
-            break;
-        }
-        current = next;
-    }
-    if (current == panel) {
-        return {};
-    }
+    const Window panel = FindWindowNamed(display, DefaultRootWindow(display), "panel");
+    const Window icon = panel == 0 ? 0 : EmbeddedIconOf(display, panel);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, current, &attributes) == 0) {
+    if (icon == 0 || XGetWindowAttributes(display, icon, &attributes) == 0) {
         return {};
     }
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, current, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
 }
 

@@ -5,6 +5,7 @@
 #include "app/document/ConfigurationFile.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11WindowTree.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -147,28 +148,8 @@ public:
     }
 
     // The first window named `name` anywhere in the tree, managed or not; 0 for none.
-    Window FindNamed(const std::string& name, Window from = 0) {
-        if (from == 0) {
-            from = DefaultRootWindow(display_);
-        }
-        if (TextProperty(from, "WM_NAME", XA_STRING) == name) {
-            return from;
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display_, from, &root, &parent, &children, &count) == 0) {
-            return 0;
-        }
-        Window found = 0;
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            found = FindNamed(name, children[i]);
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return found;
+    Window FindNamed(const std::string& name) {
+        return testing_support::FindWindowNamed(display_, DefaultRootWindow(display_), name);
     }
     // The ICCCM state: NormalState (1), IconicState (3), or WithdrawnState (0) for a window that
     // is unmapped with WithdrawnState or without the property (never mapped).
@@ -196,29 +177,8 @@ public:
     }
     // The icon a tray host ("panel", trayer's window) embeds: its innermost mapped child; 0 for none.
     Window TrayIcon() {
-        Window current = FindNamed("panel");
-        const Window panel = current;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        while (current != 0 && XQueryTree(display_, current, &root, &parent, &children, &count) != 0 &&
-               count > 0) {
-            Window next = 0;
-            for (unsigned i = 0; i < count && next == 0; ++i) {
-                XWindowAttributes attributes{};
-                if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable && attributes.width > 4 && attributes.height > 4) {
-                    next = children[i];
-                }
-            }
-            XFree(children);
-            if (next == 0) {
-                break;
-            }
-            current = next;
-        }
-        return current == panel ? 0 : current;
+        const Window panel = FindNamed("panel");
+        return panel == 0 ? 0 : testing_support::EmbeddedIconOf(display_, panel);
     }
     void Click(Window window) {
         XWindowAttributes attributes{};

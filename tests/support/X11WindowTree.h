@@ -1,0 +1,17 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace testing_support {
+
+// The first window named `name` (WM_NAME) at or below `from`, depth first, managed or not;
+// 0 for none.
+Window FindWindowNamed(Display* display, Window from, const std::string& name);
+
+// The icon a tray host's window embeds: the innermost viewable child with a size, following
+// the first such child at each level; 0 when nothing is embedded.
+Window EmbeddedIconOf(Display* display, Window host);
+
+} // namespace testing_support
