@@ -9,7 +9,10 @@ arcs. Run it from anywhere; it writes AboutBanner.bmp and UpdateBanner.bmp next 
 
 import math
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from drawing import Canvas, write  # noqa: E402
 
 WIDTH = 375
 HEIGHT = 80
@@ -24,35 +27,19 @@ def band_colour(y):
 
 
 def draw(arc_centre):
-    pixels = []
-    for y in range(HEIGHT):
-        row = []
+    canvas = Canvas(WIDTH, HEIGHT, (255, 255, 255))
+    for y in range(BAND):
         for x in range(WIDTH):
-            if y >= BAND:
-                row.append((255, 255, 255))
-                continue
             colour = band_colour(y)
             if x >= PLAIN:
                 distance = math.hypot(x - arc_centre[0], y - arc_centre[1])
                 if int(distance) % 24 < 3:
                     colour = tuple(min(255, c + 60) for c in colour)
-            row.append(colour)
-        pixels.append(row)
-    return pixels
-
-
-def write_bmp(path, pixels):
-    stride = (WIDTH * 3 + 3) & ~3
-    size = 54 + stride * HEIGHT
-    with open(path, "wb") as out:
-        out.write(struct.pack("<2sIHHI", b"BM", size, 0, 0, 54))
-        out.write(struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, stride * HEIGHT, 2835, 2835, 0, 0))
-        for row in reversed(pixels):
-            data = b"".join(struct.pack("BBB", b, g, r) for r, g, b in row)
-            out.write(data + b"\0" * (stride - WIDTH * 3))
+            canvas.put(x, y, colour)
+    return canvas
 
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    write_bmp(os.path.join(here, "AboutBanner.bmp"), draw((300, 120)))
-    write_bmp(os.path.join(here, "UpdateBanner.bmp"), draw((200, -40)))
+    write(here, "AboutBanner.bmp", draw((300, 120)).bmp())
+    write(here, "UpdateBanner.bmp", draw((200, -40)).bmp())

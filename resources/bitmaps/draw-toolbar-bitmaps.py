@@ -9,7 +9,10 @@ colour. Run it from anywhere; it writes Toolbar.bmp and ToolbarDisabled.bmp next
 
 import math
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from drawing import Canvas, write  # noqa: E402
 
 SIZE = 24
 COUNT = 11
@@ -21,69 +24,8 @@ WHITE = (255, 255, 255)
 PAPER = (250, 250, 240)
 
 
-class Canvas:
-    def __init__(self, width, height, background):
-        self.width = width
-        self.height = height
-        self.pixels = [[background] * width for _ in range(height)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, colour)
-
-    def frame(self, x0, y0, x1, y1, colour):
-        self.line(x0, y0, x1, y0, colour)
-        self.line(x0, y1, x1, y1, colour)
-        self.line(x0, y0, x0, y1, colour)
-        self.line(x1, y0, x1, y1, colour)
-
-    def line(self, x0, y0, x1, y1, colour):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        error = dx + dy
-        while True:
-            self.put(x0, y0, colour)
-            if x0 == x1 and y0 == y1:
-                return
-            doubled = 2 * error
-            if doubled >= dy:
-                error += dy
-                x0 += sx
-            if doubled <= dx:
-                error += dx
-                y0 += sy
-
-    def polygon(self, points, colour):
-        for y in range(self.height):
-            for x in range(self.width):
-                if inside(points, x + 0.5, y + 0.5):
-                    self.put(x, y, colour)
-        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-            self.line(round(ax), round(ay), round(bx), round(by), OUTLINE)
-
-    def disc(self, cx, cy, radius, colour, outline=OUTLINE):
-        for y in range(self.height):
-            for x in range(self.width):
-                distance = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-                if distance <= radius:
-                    self.put(x, y, outline if distance > radius - 1 and outline else colour)
-
-
-def inside(points, x, y):
-    result = False
-    for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
-        if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-            result = not result
-    return result
-
-
 def page(c):
-    c.polygon([(5, 2), (15, 2), (19, 6), (19, 21), (5, 21)], PAPER)
+    c.polygon([(5, 2), (15, 2), (19, 6), (19, 21), (5, 21)], PAPER, OUTLINE)
     c.line(15, 2, 15, 6, OUTLINE)
     c.line(15, 6, 19, 6, OUTLINE)
 
@@ -96,19 +38,19 @@ def draw_new(c):
 
 
 def draw_open(c):
-    c.polygon([(2, 6), (9, 6), (11, 8), (20, 8), (20, 20), (2, 20)], (230, 180, 60))
-    c.polygon([(5, 11), (23, 11), (20, 20), (2, 20)], (250, 210, 90))
+    c.polygon([(2, 6), (9, 6), (11, 8), (20, 8), (20, 20), (2, 20)], (230, 180, 60), OUTLINE)
+    c.polygon([(5, 11), (23, 11), (20, 20), (2, 20)], (250, 210, 90), OUTLINE)
 
 
 def draw_save(c):
-    c.polygon([(3, 3), (19, 3), (21, 5), (21, 21), (3, 21)], (40, 80, 170))
+    c.polygon([(3, 3), (19, 3), (21, 5), (21, 21), (3, 21)], (40, 80, 170), OUTLINE)
     c.rect(7, 4, 17, 10, WHITE)
     c.rect(8, 14, 16, 20, (170, 170, 180))
     c.rect(13, 15, 15, 19, (40, 80, 170))
 
 
 def draw_start(c):
-    c.polygon([(6, 3), (20, 12), (6, 21)], (30, 170, 60))
+    c.polygon([(6, 3), (20, 12), (6, 21)], (30, 170, 60), OUTLINE)
 
 
 def draw_stop(c):
@@ -117,7 +59,7 @@ def draw_stop(c):
 
 
 def draw_clear(c):
-    c.polygon([(4, 3), (18, 3), (18, 21), (4, 21)], PAPER)
+    c.polygon([(4, 3), (18, 3), (18, 21), (4, 21)], PAPER, OUTLINE)
     for y in (7, 10, 13, 16):
         c.line(7, y, 15, y, (90, 90, 160))
     for offset in (0, 1):
@@ -126,7 +68,7 @@ def draw_clear(c):
 
 
 def draw_interface(c):
-    c.polygon([(2, 7), (21, 7), (18, 17), (5, 17)], (120, 130, 150))
+    c.polygon([(2, 7), (21, 7), (18, 17), (5, 17)], (120, 130, 150), OUTLINE)
     for x in (6, 10, 14, 18):
         c.rect(x - 1, 10, x, 11, (250, 230, 120))
     for x in (8, 12, 16):
@@ -136,7 +78,7 @@ def draw_interface(c):
 
 def draw_hotkey(c):
     gold = (230, 170, 30)
-    c.disc(7, 12, 5.5, gold)
+    c.disc(7, 12, 5.5, gold, OUTLINE)
     c.disc(7, 12, 1.8, NORMAL_KEY, None)
     c.rect(12, 11, 22, 13, gold)
     c.frame(12, 11, 22, 13, OUTLINE)
@@ -145,7 +87,7 @@ def draw_hotkey(c):
 
 
 def draw_script(c):
-    c.polygon([(3, 2), (20, 2), (20, 21), (3, 21)], PAPER)
+    c.polygon([(3, 2), (20, 2), (20, 21), (3, 21)], PAPER, OUTLINE)
     blue = (30, 50, 160)
     for x0, x1, x2 in ((10, 8, 7), (13, 15, 16)):
         c.line(x0, 5, x1, 6, blue)
@@ -163,12 +105,12 @@ def draw_preferences(c):
         angle = step * math.pi / 8
         radius = 10.5 if step % 2 == 0 else 7.5
         teeth.append((12 + radius * math.cos(angle), 12 + radius * math.sin(angle)))
-    c.polygon(teeth, steel)
-    c.disc(12, 12, 3.5, NORMAL_KEY)
+    c.polygon(teeth, steel, OUTLINE)
+    c.disc(12, 12, 3.5, NORMAL_KEY, OUTLINE)
 
 
 def draw_about(c):
-    c.disc(12, 12, 10.5, (40, 110, 210))
+    c.disc(12, 12, 10.5, (40, 110, 210), OUTLINE)
     c.rect(11, 6, 13, 8, WHITE)
     c.rect(11, 10, 13, 18, WHITE)
     c.rect(9, 18, 15, 18, WHITE)
@@ -187,36 +129,19 @@ def disabled(colour):
     return (grey - 1, grey, grey) if (grey, grey, grey) == NORMAL_KEY else (grey, grey, grey)
 
 
-def write_bmp(path, canvas):
-    rows = []
-    for y in reversed(range(canvas.height)):
-        row = bytearray()
-        for red, green, blue in canvas.pixels[y]:
-            row += bytes((blue, green, red))
-        row += b"\0" * (-len(row) % 4)
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, canvas.width, canvas.height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as out:
-        out.write(header + info + data)
-
-
 def main():
     normal = Canvas(SIZE * COUNT, SIZE, NORMAL_KEY)
     for index, draw in enumerate(DRAWINGS):
         icon = Canvas(SIZE, SIZE, NORMAL_KEY)
         draw(icon)
-        for y in range(SIZE):
-            for x in range(SIZE):
-                normal.put(index * SIZE + x, y, icon.pixels[y][x])
+        normal.paste(icon, index * SIZE, 0)
     grey = Canvas(normal.width, SIZE, DISABLED_KEY)
     for y in range(SIZE):
         for x in range(normal.width):
             grey.put(x, y, disabled(normal.pixels[y][x]))
     folder = os.path.dirname(os.path.abspath(__file__))
-    write_bmp(os.path.join(folder, "Toolbar.bmp"), normal)
-    write_bmp(os.path.join(folder, "ToolbarDisabled.bmp"), grey)
+    write(folder, "Toolbar.bmp", normal.bmp())
+    write(folder, "ToolbarDisabled.bmp", grey.bmp())
 
 
 if __name__ == "__main__":

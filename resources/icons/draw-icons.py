@@ -11,55 +11,16 @@ Run it from anywhere; it writes the files next to itself.
 """
 
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from drawing import Canvas, write  # noqa: E402
 
 CLEAR = (0, 0, 0, 0)
 
 
-class Canvas:
-    def __init__(self, size):
-        self.size = size
-        self.pixels = [[CLEAR] * size for _ in range(size)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.size and 0 <= y < self.size:
-            self.pixels[y][x] = colour + (255,) if len(colour) == 3 else colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, colour)
-
-    def line(self, x0, y0, x1, y1, colour):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
-        error = dx + dy
-        while True:
-            self.put(x0, y0, colour)
-            if x0 == x1 and y0 == y1:
-                return
-            twice = 2 * error
-            if twice >= dy:
-                error += dy
-                x0 += sx
-            if twice <= dx:
-                error += dx
-                y0 += sy
-
-    def png(self):
-        rows = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in self.pixels)
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
-                + chunk(b"IEND", b""))
-
-
 def program_icon():
-    canvas = Canvas(16)
+    canvas = Canvas(16, 16, CLEAR)
     canvas.rect(0, 1, 15, 14, (30, 50, 90))
     canvas.rect(1, 2, 14, 12, (10, 20, 30))
     trace = [(2, 9), (4, 9), (5, 5), (7, 11), (9, 4), (10, 9), (13, 9)]
@@ -70,7 +31,7 @@ def program_icon():
 
 
 def insert_icon():
-    canvas = Canvas(16)
+    canvas = Canvas(16, 16, CLEAR)
     canvas.rect(6, 1, 14, 14, (90, 90, 90))
     canvas.rect(7, 2, 13, 13, (250, 250, 240))
     for y in (4, 6, 8, 10):
@@ -82,7 +43,7 @@ def insert_icon():
 
 
 def state_icon(colour):
-    canvas = Canvas(16)
+    canvas = Canvas(16, 16, CLEAR)
     for y in range(16):
         for x in range(16):
             distance = (x - 7.5) ** 2 + (y - 7.5) ** 2
@@ -99,5 +60,4 @@ if __name__ == "__main__":
                          ("StateRunning.png", state_icon((40, 190, 60))),
                          ("StateError.png", state_icon((220, 40, 40))),
                          ("StateStopped.png", state_icon((150, 150, 150)))):
-        with open(os.path.join(folder, name), "wb") as output:
-            output.write(canvas.png())
+        write(folder, name, canvas.png())

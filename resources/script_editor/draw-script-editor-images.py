@@ -10,53 +10,13 @@ Run it from anywhere; it writes the files next to itself.
 """
 
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from drawing import Canvas, write  # noqa: E402
 
 WHITE = (255, 255, 255, 255)
 CLEAR = (0, 0, 0, 0)
-
-
-class Canvas:
-    def __init__(self, width, height, background):
-        self.width = width
-        self.height = height
-        self.pixels = [[background] * width for _ in range(height)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = colour + (255,) if len(colour) == 3 else colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, colour)
-
-    def frame(self, x0, y0, x1, y1, colour):
-        for x in range(x0, x1 + 1):
-            self.put(x, y0, colour)
-            self.put(x, y1, colour)
-        for y in range(y0, y1 + 1):
-            self.put(x0, y, colour)
-            self.put(x1, y, colour)
-
-    def bmp(self):
-        stride = (self.width * 3 + 3) // 4 * 4
-        rows = b"".join(
-            bytes(c for pixel in row for c in (pixel[2], pixel[1], pixel[0])).ljust(stride, b"\0")
-            for row in reversed(self.pixels))
-        header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-        return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(rows), 0, 0, 14 + len(header)) + header + rows
-
-    def png(self):
-        rows = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in self.pixels)
-
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
-                + chunk(b"IEND", b""))
 
 
 def program_icon():
@@ -100,8 +60,7 @@ def category_images():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, data in (("Program.png", program_icon()), ("Categories.bmp", category_images())):
-        with open(os.path.join(here, name), "wb") as out:
-            out.write(data)
+        write(here, name, data)
 
 
 if __name__ == "__main__":
