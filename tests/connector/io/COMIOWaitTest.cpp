@@ -1,5 +1,6 @@
 #include "connector/io/COMIO.h"
 #include "platform/sync/Event.h"
+#include "tests/connector/io/DeviceWait.h"
 #include "tests/connector/io/FakePortOps.h"
 #include "tests/support/PseudoTerminal.h"
 
@@ -16,22 +17,6 @@ constexpr const char* kDefaultSettings =
 constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 constexpr HRESULT kCancelled = static_cast<HRESULT>(0x800704C7);
 constexpr HRESULT kTimeout = static_cast<HRESULT>(0x800705B4);
-
-struct WaitOutcome {
-    HRESULT hr = E_FAIL;
-    bool data = false;
-    std::vector<uint32_t> states;
-};
-
-WaitOutcome Wait(CBaseIO& port, int32_t timeoutMs, platform::Event* cancel = nullptr) {
-    WaitOutcome outcome;
-    outcome.data = true;
-    uint32_t states[10];
-    int32_t count = 10;
-    outcome.hr = port.WaitForData(timeoutMs, cancel, outcome.data, states, &count);
-    outcome.states.assign(states, states + count);
-    return outcome;
-}
 
 // The serial port over a pseudo-terminal, with the fake standing in for the modem lines and event
 // counters that a pseudo-terminal does not have.

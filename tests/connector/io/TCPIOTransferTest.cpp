@@ -1,6 +1,7 @@
 #include "connector/io/TCPClientIO.h"
 #include "platform/sync/Event.h"
 #include "tests/connector/io/DeviceTraceFixture.h"
+#include "tests/connector/io/DeviceWait.h"
 #include "tests/connector/io/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,6 @@ namespace {
 
 constexpr HRESULT kCancelled = static_cast<HRESULT>(0x800704C7);
 constexpr HRESULT kTimeout = static_cast<HRESULT>(0x800705B4);
-
-struct WaitOutcome {
-    HRESULT hr = E_FAIL;
-    bool data = false;
-    std::vector<uint32_t> states;
-};
-
-WaitOutcome Wait(CBaseIO& device, int32_t timeoutMs, platform::Event* cancel = nullptr) {
-    WaitOutcome outcome;
-    outcome.data = true;
-    uint32_t states[10];
-    int32_t count = 10;
-    outcome.hr = device.WaitForData(timeoutMs, cancel, outcome.data, states, &count);
-    outcome.states.assign(states, states + count);
-    return outcome;
-}
 
 std::string Read(CBaseIO& device, int32_t capacity, int32_t timeoutMs, HRESULT& hr) {
     std::string buffer(static_cast<size_t>(capacity), '\0');
