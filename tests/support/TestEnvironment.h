@@ -35,6 +35,23 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Unsets every proxy variable libcurl and the program read, so a test's requests go where it
+// says and never through a proxy of the machine's; restored on destruction.
+class ScopedProxyVariablesUnset {
+public:
+    ScopedProxyVariablesUnset() = default;
+
+private:
+    ScopedEnv http_{"http_proxy", std::nullopt};
+    ScopedEnv httpUpper_{"HTTP_PROXY", std::nullopt};
+    ScopedEnv https_{"https_proxy", std::nullopt};
+    ScopedEnv httpsUpper_{"HTTPS_PROXY", std::nullopt};
+    ScopedEnv all_{"all_proxy", std::nullopt};
+    ScopedEnv allUpper_{"ALL_PROXY", std::nullopt};
+    ScopedEnv no_{"no_proxy", std::nullopt};
+    ScopedEnv noUpper_{"NO_PROXY", std::nullopt};
+};
+
 // Registers the global test environment that points TMPDIR, XDG_CONFIG_HOME, XDG_DATA_HOME and
 // DRAVIK_REGISTRY
 // into the scratch folder and removes it at the end. Every test main calls it.

@@ -32,6 +32,7 @@ using testing_support::ClosedPort;
 using testing_support::LocalHttpServer;
 using testing_support::RecordingOpener;
 using testing_support::ScopedEnv;
+using testing_support::ScopedProxyVariablesUnset;
 using testing_support::ScopedModalAnswers;
 using testing_support::YieldFor;
 using testing_support::YieldUntil;
@@ -71,14 +72,7 @@ protected:
     static bool Shown(wxWindow& dialog, int id) { return dialog.FindWindow(id)->IsShown(); }
     static bool Finished(wxWindow& dialog) { return Enabled(dialog, wxID_CANCEL); }
 
-    ScopedEnv httpProxy_{"http_proxy", std::nullopt};
-    ScopedEnv httpProxyUpper_{"HTTP_PROXY", std::nullopt};
-    ScopedEnv httpsProxy_{"https_proxy", std::nullopt};
-    ScopedEnv httpsProxyUpper_{"HTTPS_PROXY", std::nullopt};
-    ScopedEnv allProxy_{"all_proxy", std::nullopt};
-    ScopedEnv allProxyUpper_{"ALL_PROXY", std::nullopt};
-    ScopedEnv noProxy_{"no_proxy", std::nullopt};
-    ScopedEnv noProxyUpper_{"NO_PROXY", std::nullopt};
+    ScopedProxyVariablesUnset noProxies_;
     ScopedEnv dataDirs_{"XDG_DATA_DIRS", ""};
     ScopedEnv vendor_{"DRAVIK_UPDATE_SERVER", "http://127.0.0.1:" + std::to_string(ClosedPort())};
     RecordingOpener opener_;

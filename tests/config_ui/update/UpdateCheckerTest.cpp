@@ -22,6 +22,7 @@ using MRBUpdateLib::CUpdateChecker;
 using testing_support::ClosedPort;
 using testing_support::LocalHttpServer;
 using testing_support::ScopedEnv;
+using testing_support::ScopedProxyVariablesUnset;
 using testing_support::ScopedTempDir;
 
 constexpr char kListPath[] = "/download/update-file-list.xml";
@@ -77,14 +78,7 @@ protected:
 
     bool TemporaryFolderIsEmpty() const { return std::filesystem::is_empty(temporary_.Path()); }
 
-    ScopedEnv httpProxy_{"http_proxy", std::nullopt};
-    ScopedEnv httpProxyUpper_{"HTTP_PROXY", std::nullopt};
-    ScopedEnv httpsProxy_{"https_proxy", std::nullopt};
-    ScopedEnv httpsProxyUpper_{"HTTPS_PROXY", std::nullopt};
-    ScopedEnv allProxy_{"all_proxy", std::nullopt};
-    ScopedEnv allProxyUpper_{"ALL_PROXY", std::nullopt};
-    ScopedEnv noProxy_{"no_proxy", std::nullopt};
-    ScopedEnv noProxyUpper_{"NO_PROXY", std::nullopt};
+    ScopedProxyVariablesUnset noProxies_;
     ScopedTempDir temporary_;
     ScopedEnv tmpdir_{"TMPDIR", temporary_.Path().string()};
     LocalHttpServer server_;
