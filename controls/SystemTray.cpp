@@ -151,6 +151,18 @@ bool CSystemTray::SetIcon(const wxBitmap& icon) {
     if (!enabled_) {
         return false;
     }
+    if (animationTimer_.IsRunning()) {
+        // The owner's icon outlives the animation: it is the one shown once the animation ends.
+        savedIcon_ = icon;
+        return true;
+    }
+    return ShowIcon(icon);
+}
+
+bool CSystemTray::ShowIcon(const wxBitmap& icon) {
+    if (!enabled_) {
+        return false;
+    }
     shown_ = icon;
     return icon_->SetIcon(wxBitmapBundle(icon), tip_);
 }
@@ -189,14 +201,14 @@ bool CSystemTray::StepAnimation() {
         return false;
     }
     currentIndex_ = (currentIndex_ + 1) % iconList_.size();
-    return SetIcon(iconList_[currentIndex_]);
+    return ShowIcon(iconList_[currentIndex_]);
 }
 
 bool CSystemTray::StopAnimation() {
     const bool wasRunning = animationTimer_.IsRunning();
     animationTimer_.Stop();
     if (savedIcon_.IsOk()) {
-        SetIcon(savedIcon_);
+        ShowIcon(savedIcon_);
         savedIcon_ = wxNullBitmap;
     }
     return wasRunning;
@@ -256,7 +268,11 @@ void CSystemTray::RequestRestore(unsigned id) {
     if (main == nullptr) {
         return;
     }
-    main->Raise();
+    // Raising a hidden window shows it in the state it was hidden in, minimised perhaps: a window
+    // behind the tray is raised by its own restore, once it is no longer minimised.
+    if (main->IsShown()) {
+        main->Raise();
+    }
     wxCommandEvent restore(EVT_TRAY_RESTORE, static_cast<int>(id));
     restore.SetInt(kRestoreCommand);
     restore.SetEventObject(main);

@@ -50,15 +50,18 @@ public:
     bool Create(wxWindow* parent, const wxString& tip, const wxBitmap& icon, unsigned id);
     void SetMenuSource(MenuSource source) { menuSource_ = std::move(source); }
 
+    // Shows `icon`; while an animation runs, `icon` is the one the animation puts back at its end.
     bool SetIcon(const wxBitmap& icon);
-    // The icon shown, or an invalid bitmap while no icon shows.
+    // The icon shown (an animation's frame while one runs), or an invalid bitmap while no icon
+    // shows.
     wxBitmap GetIcon() const;
     void RemoveIcon();
 
     bool SetIconList(std::vector<wxBitmap> icons);
     // Shows the list's icons in turn every stepMilliseconds (entry 1, 2, ..., 0) and puts the
-    // icon shown before back once more than durationSeconds whole seconds have passed; 0 or
-    // less runs until StopAnimation. A running animation is stopped (its icon put back) first.
+    // icon shown before (or the one SetIcon gave meanwhile) back once more than durationSeconds
+    // whole seconds have passed; 0 or less runs until StopAnimation. A running animation is
+    // stopped (its icon put back) first.
     bool Animate(unsigned stepMilliseconds, int durationSeconds);
     bool StepAnimation();
     // false when no animation ran.
@@ -86,6 +89,7 @@ private:
         void operator()(TrayIcon* icon) const;
     };
 
+    bool ShowIcon(const wxBitmap& icon);
     void OnHostCheck(wxTimerEvent& event);
     // Raises the main window and sends it the restore request. The caller touches nothing of the
     // tray afterwards.

@@ -424,7 +424,9 @@ void CMainFrame::OnIconize(wxIconizeEvent& event) {
     event.Skip();
     if (event.IsIconized()) {
         MinimizeToTray();
-    } else {
+    } else if (IsShown()) {
+        // Hiding the window behind the tray withdraws it, which the toolkit reports as no longer
+        // minimised: only a window that shows again has come back from the tray.
         RestoreFromTray();
     }
 }

@@ -11,6 +11,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+
 using namespace testing_support;
 using namespace std::chrono_literals;
 
@@ -160,6 +162,47 @@ TEST_F(SystemTrayTest, StepsInListOrderAndARestartPutsTheFirstSavedIconBack) {
 
     tray_.SetIconList({});
     EXPECT_FALSE(tray_.StepAnimation());
+}
+
+// The owner changes its state icon while an animation runs (a run stopped between two packets):
+// however the animation ends, the last icon set is the one that stays.
+TEST_F(SystemTrayTest, AnIconSetDuringTheAnimationIsTheOneItEndsOn) {
+    const wxBitmap stopped = SolidIcon(*wxCYAN);
+    const struct {
+        const char* end;
+        std::function<void()> endAnimation;
+    } cases[] = {
+        {"duration",
+         [&] {
+             SetNow(2000ms);
+             tray_.OnAnimationTimer();
+         }},
+        {"stop", [&] { EXPECT_TRUE(tray_.StopAnimation()); }},
+        {"restart",
+         [&] {
+             ASSERT_TRUE(tray_.Animate(250, 1));
+             EXPECT_TRUE(tray_.GetIcon().IsSameAs(list_[1]));
+             tray_.StopAnimation();
+         }},
+    };
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    ASSERT_TRUE(WaitForIcon());
+    tray_.SetIconList(list_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        ASSERT_TRUE(tray_.SetIcon(saved_));
+        SetNow(0ms);
+        ASSERT_TRUE(tray_.Animate(250, 1));
+        EXPECT_TRUE(tray_.SetIcon(stopped));
+        // The animation goes on meanwhile.
+        EXPECT_TRUE(tray_.GetIcon().IsSameAs(list_[1]));
+        SetNow(250ms);
+        tray_.OnAnimationTimer();
+        EXPECT_TRUE(tray_.GetIcon().IsSameAs(list_[2]));
+        c.endAnimation();
+        EXPECT_TRUE(tray_.GetIcon().IsSameAs(stopped));
+    }
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxCYAN; }));
 }
 
 TEST_F(SystemTrayTest, RealAnimationChangesTheIconAndPutsItBack) {

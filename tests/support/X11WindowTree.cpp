@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -31,6 +33,20 @@ std::vector<Window> ChildrenOf(Display* display, Window window) {
         XFree(children);
     }
     return result;
+}
+
+Window ParentOf(Display* display, Window window) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return parent;
 }
 
 // A tray's icon is mapped and larger than the few-pixel frames hosts keep around it.
@@ -67,6 +83,29 @@ Window EmbeddedIconOf(Display* display, Window host) {
         }
     }
     return current == host ? 0 : current;
+}
+
+Window IconifyButtonOf(Display* display, Window client) {
+    // openbox puts the client into its frame, whose title bar holds the buttons of the default
+    // layout "NLIMC": the window icon and the label, then iconify, maximise and close at the right
+    // end. Iconify is the third square button from the right.
+    const Window frame = ParentOf(display, client);
+    for (const Window bar : frame == 0 ? std::vector<Window>{} : ChildrenOf(display, frame)) {
+        std::vector<std::pair<int, Window>> buttons;
+        for (const Window child : ChildrenOf(display, bar)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, child, &attributes) != 0 &&
+                attributes.map_state == IsViewable && attributes.width == attributes.height &&
+                attributes.width >= 8) {
+                buttons.emplace_back(attributes.x, child);
+            }
+        }
+        if (buttons.size() >= 3) {
+            std::sort(buttons.begin(), buttons.end());
+            return buttons[buttons.size() - 3].second;
+        }
+    }
+    return 0;
 }
 
 } // namespace testing_support

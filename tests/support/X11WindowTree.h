@@ -14,4 +14,7 @@ Window FindWindowNamed(Display* display, Window from, const std::string& name);
 // the first such child at each level; 0 when nothing is embedded.
 Window EmbeddedIconOf(Display* display, Window host);
 
+// The iconify button openbox draws in the title bar of the client window, 0 when there is none.
+Window IconifyButtonOf(Display* display, Window client);
+
 } // namespace testing_support

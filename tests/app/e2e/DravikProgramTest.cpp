@@ -4,11 +4,13 @@
 
 #include "app/document/ConfigurationFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/x11/WindowActivation.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11WindowTree.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -181,18 +183,49 @@ public:
         return panel == 0 ? 0 : testing_support::EmbeddedIconOf(display_, panel);
     }
     void Click(Window window) {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, window, &attributes);
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
-                              attributes.height / 2, &x, &y, &child);
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        MoveToCentreOf(window);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XSync(display_, False);
     }
+
+    void RightClick(Window window) {
+        MoveToCentreOf(window);
+        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
+        XSync(display_, False);
+    }
+    // The colour (0xRRGGBB) the screen shows at the centre of the window.
+    unsigned long CentrePixelOf(Window window) {
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0 ||
+            !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
+                                   attributes.height / 2, &x, &y, &child)) {
+            return 0;
+        }
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0;
+        }
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    // Minimises the window with the iconify button of its title bar.
+    bool ClickIconifyButton(Window client) {
+        const Window button = testing_support::IconifyButtonOf(display_, client);
+        if (button != 0) {
+            Click(button);
+        }
+        return button != 0;
+    }
+    // Minimises the window and brings it back as a task bar does, through the window manager.
+    void RequestIconify(Window window) { platform::x11::MinimizeWindow(display_, window); }
+    void RequestActivate(Window window) { platform::x11::ActivateWindow(display_, window); }
 
     void PressWithControl(KeySym key) {
         const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
@@ -203,6 +236,17 @@ public:
     }
 
 private:
+    void MoveToCentreOf(Window window) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window, &attributes);
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
+                              attributes.height / 2, &x, &y, &child);
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    }
+
     std::vector<Window> ClientList() {
         std::vector<Window> windows;
         Atom type = None;
@@ -260,6 +304,31 @@ private:
     Display* display_;
 };
 
+// A tray host (trayer) on the display while the object lives.
+class Trayer {
+public:
+    explicit Trayer(Screen& screen) {
+        const char* argv[] = {"trayer", "--edge", "bottom", "--height", "28", nullptr};
+        EXPECT_EQ(posix_spawnp(&pid_, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        EXPECT_TRUE(WaitFor([&] { return screen.FindNamed("panel") != 0; }));
+    }
+    ~Trayer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Trayer(const Trayer&) = delete;
+    Trayer& operator=(const Trayer&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+// The centre colours of the notification-area icons of the acquisition states.
+constexpr unsigned long kRunningIconColour = 0x28BE3C;
+constexpr unsigned long kStoppedIconColour = 0x969696;
+
 class DravikProgramTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -288,6 +357,16 @@ protected:
             settings.File.Name = "%hh%mm%ss";
             settings.File.Interval = 1;
         });
+    }
+
+    // The demo's main window once the window manager shows it; 0 when it does not come.
+    Window ShownDemoWindow() {
+        Window frame = 0;
+        WaitFor([&] {
+            frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
+            return frame != 0 && screen_.WmState(frame) == 1;
+        });
+        return frame != 0 && screen_.WmState(frame) == 1 ? frame : 0;
     }
 
     std::vector<fs::path> LogFiles() {
@@ -421,12 +500,9 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
         long state;
     } cases[] = {{false, false, 3}, {true, false, 3}, {false, true, 3}, {true, true, 0}};
     for (const auto& c : cases) {
-        pid_t trayer = -1;
+        std::optional<Trayer> trayer;
         if (c.trayHost) {
-            const char* argv[] = {"trayer", "--edge", "bottom", "--height", "28", nullptr};
-            ASSERT_EQ(posix_spawnp(&trayer, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ),
-                      0);
-            ASSERT_TRUE(WaitFor([&] { return screen_.FindNamed("panel") != 0; }));
+            trayer.emplace(screen_);
         }
         const fs::path document = Demo([&](CDocumentSettings& settings) {
             settings.Common.StartMinimized = 1;
@@ -451,11 +527,86 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
         }
         kill(program.Pid(), SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
-        if (trayer > 0) {
-            kill(trayer, SIGTERM);
-            waitpid(trayer, nullptr, 0);
-        }
     }
+}
+
+// The user minimises the window through the window manager, by its title bar's button or as a
+// task bar asks: with a tray host the window waits behind the tray icon until a click on the icon
+// brings it back, as often as the user likes; without one it stays a plain minimised window.
+TEST_F(DravikProgramTest, MinimisedThroughTheWindowManagerTheWindowWaitsBehindTheTrayIconOrOnTheTaskBar) {
+    const struct {
+        const char* way;
+        std::function<bool(Window)> minimise;
+    } ways[] = {
+        {"title bar", [&](Window frame) { return screen_.ClickIconifyButton(frame); }},
+        {"request",
+         [&](Window frame) {
+             screen_.RequestIconify(frame);
+             return true;
+         }},
+    };
+    for (const bool trayHost : {true, false}) {
+        std::optional<Trayer> trayer;
+        if (trayHost) {
+            trayer.emplace(screen_);
+        }
+        const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.SystemTray = 1; });
+        Program program({document.string()});
+        const Window frame = ShownDemoWindow();
+        ASSERT_NE(frame, 0u);
+        // Twice each way: a window that came back minimises as it did the first time.
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& way : ways) {
+                SCOPED_TRACE(testing::Message()
+                             << "tray host " << trayHost << ", " << way.way << ", round " << round);
+                ASSERT_TRUE(way.minimise(frame));
+                if (trayHost) {
+                    Window icon = 0;
+                    ASSERT_TRUE(WaitFor([&] { return (icon = screen_.TrayIcon()) != 0; }));
+                    EXPECT_EQ(screen_.WmState(frame), 0);
+                    EXPECT_FALSE(screen_.IsMapped(frame));
+                    screen_.Click(icon);
+                    EXPECT_TRUE(WaitFor([&] { return screen_.TrayIcon() == 0; }));
+                } else {
+                    ASSERT_TRUE(WaitFor([&] { return screen_.WmState(frame) == 3; }));
+                    std::this_thread::sleep_for(500ms);
+                    EXPECT_EQ(screen_.WmState(frame), 3);
+                    screen_.RequestActivate(frame);
+                }
+                ASSERT_TRUE(WaitFor([&] { return screen_.WmState(frame) == 1 && screen_.IsMapped(frame); }));
+                // Back for good, not minimised again a moment later.
+                std::this_thread::sleep_for(500ms);
+                EXPECT_EQ(screen_.WmState(frame), 1);
+                EXPECT_TRUE(screen_.IsMapped(frame));
+            }
+        }
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+    }
+}
+
+// Stopped from the tray icon's menu while packets animate the icon: once the animation is over
+// the icon shows the stopped state, not the running one.
+TEST_F(DravikProgramTest, StoppedFromTheTrayMenuTheIconShowsTheStoppedState) {
+    Trayer trayer(screen_);
+    const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.SystemTray = 1; });
+    Program program({document.string()});
+    const Window frame = ShownDemoWindow();
+    ASSERT_NE(frame, 0u);
+    screen_.RequestIconify(frame);
+    Window icon = 0;
+    ASSERT_TRUE(WaitFor([&] { return (icon = screen_.TrayIcon()) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return screen_.CentrePixelOf(icon) == kRunningIconColour; }));
+
+    // "St&op" in the icon's menu, by its mnemonic.
+    screen_.RightClick(icon);
+    ASSERT_TRUE(WaitFor([&] {
+        screen_.Press(XK_o);
+        return WaitFor([&] { return screen_.CentrePixelOf(icon) == kStoppedIconColour; }, 1s);
+    }));
+    // An animation ends within two seconds of its start.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(screen_.CentrePixelOf(icon), kStoppedIconColour);
 }
 
 TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
