@@ -171,6 +171,8 @@ private:
     // Tests report a device's close through it as a close watcher does.
     friend class CConnectorOperationsTestAccess;
 
+    class CDeliveryScope;
+
     // Open, listen mode and event delivery (ConnectorOperations.cpp).
     HRESULT OpenLocked(const CTraceCall& call);
     std::u16string QueryInstanceName() const;
@@ -222,6 +224,8 @@ private:
     // The delivery threads' way to the control in the current listen session.
     ComPtr<CInternalConnectorLink> deliveryLink_;
     int32_t deliveryDepth_ = 0;
+    // A peer's close reported during a delivery, due once the outermost delivery has returned.
+    bool closeAfterDelivery_ = false;
     bool dirty_ = false;
     DWORD safetyOptions_ = 0;
 };

@@ -25,8 +25,6 @@ constexpr HRESULT kBusy = platform::HRESULT_FROM_WIN32(platform::ERROR_BUSY);
 constexpr HRESULT kIOTypeNone = platform::HRESULT_FROM_WIN32(platform::ERROR_BAD_UNIT);
 constexpr int32_t kDeviceTimeoutMs = 60000;
 constexpr size_t kInstanceLineLimit = 200;
-// How long the report of a peer's close waits for listen mode to deliver what was read before it.
-constexpr uint32_t kDeliverBeforeCloseMs = 2000;
 
 // Guards the OnClose registration of every control of the process.
 platform::CriticalSection& OnCloseLock() {
@@ -37,18 +35,6 @@ platform::CriticalSection& OnCloseLock() {
 void Info(const std::string& text, int32_t level, int32_t code = 0) {
     kControlTrace.write(text.c_str(), -1, false, code, kControlTrace.infoType, level);
 }
-
-// Counts a delivery whose handlers run on the host's thread.
-class CDeliveryScope {
-public:
-    explicit CDeliveryScope(int32_t& depth) : depth_(depth) { ++depth_; }
-    ~CDeliveryScope() { --depth_; }
-    CDeliveryScope(const CDeliveryScope&) = delete;
-    CDeliveryScope& operator=(const CDeliveryScope&) = delete;
-
-private:
-    int32_t& depth_;
-};
 
 // The device's name of a TCP client: Host, ":" and Service up to its first "#"; what follows the "#"
 // is the device's parameter.
@@ -70,6 +56,25 @@ void TraceInstanceName(const std::u16string& name) {
 }
 
 } // namespace
+
+// Counts a delivery whose handlers run on the host's thread; the report of a peer's close that
+// arrived during it is posted again once the outermost delivery has returned.
+class CConnector::CDeliveryScope {
+public:
+    explicit CDeliveryScope(CConnector& control) : control_(control) { ++control_.deliveryDepth_; }
+    ~CDeliveryScope() {
+        if (--control_.deliveryDepth_ == 0 && control_.closeAfterDelivery_) {
+            control_.closeAfterDelivery_ = false;
+            control_.onCloseRecord_->PostOnClose();
+            control_.onCloseRecord_->LeaveOnClose();
+        }
+    }
+    CDeliveryScope(const CDeliveryScope&) = delete;
+    CDeliveryScope& operator=(const CDeliveryScope&) = delete;
+
+private:
+    CConnector& control_;
+};
 
 // --- Open ---
 
@@ -262,9 +267,17 @@ void CConnector::OnCloseHandler(void* record) {
 HRESULT CConnector::OnClose() {
     onCloseRecord_->EnterOnClose();
     CTraceCall call(kControlTrace, "CConnector::OnClose", 3);
+    if (listening_ && deliveryDepth_ > 0) {
+        // A handler of a delivery runs the host's calls (a dialog, say): the packets after that
+        // delivery wait for it to return, so the close is reported after it. The report stays
+        // counted as running meanwhile.
+        call.Detail("CConnector::OnClose -- reported after the delivery under way");
+        closeAfterDelivery_ = true;
+        return call.Return(S_OK);
+    }
     // The peer's close may reach the host before the packets it sent before: those go first.
     if (listening_) {
-        listener_.DeliverReceived(kDeliverBeforeCloseMs);
+        listener_.DeliverReceived();
     }
     const bool wasOpen = open_;
     const HRESULT hr = Close();
@@ -390,7 +403,7 @@ HRESULT CConnector::DataReceived(BSTR Data) {
 }
 
 HRESULT CConnector::DataReceivedBatch(ULONG count, BSTR* packets) {
-    CDeliveryScope delivery(deliveryDepth_);
+    CDeliveryScope delivery(*this);
     const uint64_t session = listener_.Session();
     for (ULONG i = 0; i < count; ++i) {
         // A handler that stopped listen mode (or closed) ends the delivery of this session's packets.
@@ -408,7 +421,7 @@ HRESULT CConnector::DataReceivedBatch(ULONG count, BSTR* packets) {
 }
 
 HRESULT CConnector::OnError(LONG hr) {
-    CDeliveryScope delivery(deliveryDepth_);
+    CDeliveryScope delivery(*this);
     Info("CConnector::OnError <--", 3, hr);
     CProxy_IVarnexEvents(events_).Fire_OnError(hr);
     Info("CConnector::OnError -->", 3);
@@ -416,7 +429,7 @@ HRESULT CConnector::OnError(LONG hr) {
 }
 
 HRESULT CConnector::OnStatusChange(VARIANT vStates) {
-    CDeliveryScope delivery(deliveryDepth_);
+    CDeliveryScope delivery(*this);
     CTraceCall call(kControlTrace, "CConnector::OnStatusChange", 3);
     CProxy_IVarnexEvents(events_).Fire_OnStatusChange(vStates);
     return call.Return(S_OK);

@@ -491,8 +491,8 @@ HRESULT CTCPIO::WaitForClose_Loop() {
     const CDeadline cycle(kWatchCycleMs);
     platform::FdWaitable socket(connection.Fd(), POLLRDHUP);
     const std::array<platform::Waitable*, 3> objects{&connection.closed, &stop_, &socket};
-    // Once the peer's end was seen with bytes still unread, the rest of the cycle waits without the
-    // socket (which stays ready): the reader takes the bytes meanwhile.
+    // A wake-up of the socket without the peer's end (none seen so far) waits out the cycle without
+    // it.
     size_t objectCount = objects.size();
     for (;;) {
         const uint32_t waited = platform::WaitForMultipleObjects(std::span(objects.data(), objectCount),
@@ -510,7 +510,13 @@ HRESULT CTCPIO::WaitForClose_Loop() {
             return WaitFailure(waited);
         }
         int32_t queued = 0;
-        if ((QueuedInput(connection.Fd(), queued) == 0 && queued > 0) || PeerEnd(connection) == S_OK) {
+        if (QueuedInput(connection.Fd(), queued) == 0 && queued > 0) {
+            // The peer ended with bytes still unread. The host learns of it now, whether anybody
+            // reads or not; the connection stays open, so the bytes can be read until the device
+            // closes (a reader that meets the end closes it, without a second report).
+            return S_OK;
+        }
+        if (PeerEnd(connection) == S_OK) {
             objectCount = 2;
             continue;
         }

@@ -18,8 +18,9 @@ class CTraceCall;
 // the OnClose callback when the peer ends the connection.
 //
 // The peer's close is noticed by whichever thread meets it first (the receive thread's wait, a
-// read, the watcher), but only once no received byte is left unread: what the peer sent before its
-// close is always delivered. The device then closes itself. The socket and its events are closed
+// read, the watcher). A reader meets it only once no received byte is left unread, and the device
+// then closes itself. The watcher reports it at once, also while bytes are unread: the device then
+// stays open, so those bytes can still be read until it closes. The socket and its events are closed
 // once, by the last thread that still uses them, so no thread ever touches a closed (and possibly
 // reused) fd. Sends never raise SIGPIPE. Close waits at most two seconds for the peer's answer.
 class CTCPIO : public CBaseIO {
@@ -41,8 +42,8 @@ public:
     HRESULT ClearRXBuffer() override;
 
     // One cycle of the close watcher, on its thread, of up to a second: S_OK when the peer closed
-    // (OnClose is due), 0x800705B4 when the cycle ended without news, 0x800704CA when the device
-    // was closed or the watcher stopped.
+    // (OnClose is due; the device stays open while received bytes are unread), 0x800705B4 when the cycle
+    // ended without news, 0x800704CA when the device was closed or the watcher stopped.
     HRESULT WaitForClose_Loop();
     // The watcher's end: it lets go of the connection it watched.
     void StopWatching();

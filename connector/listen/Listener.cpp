@@ -4,9 +4,6 @@
 #include "platform/com/PumpingWait.h"
 #include "platform/errors/WinError.h"
 
-#include <algorithm>
-#include <chrono>
-
 namespace {
 
 // How often the wait for the last deliveries looks whether they are done.
@@ -57,20 +54,22 @@ HRESULT CListener::StartThreads() {
     return hr;
 }
 
-void CListener::DeliverReceived(uint32_t limitMs) {
+void CListener::DeliverReceived() {
     const uint64_t session = terminator_.Session();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (terminator_.Session() == session && !terminator_.IsStopping() && !Delivered()) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            TraceListenError("CListener::DeliverReceived -- not all received data delivered before the close",
-                             platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT));
+        if (!Delivering()) {
+            TraceListenError("CListener::DeliverReceived -- a delivery thread has ended, received data is "
+                             "not delivered before the close",
+                             E_UNEXPECTED);
             return;
         }
-        MsgWaitForMultipleObjects({}, static_cast<uint32_t>(std::min<int64_t>(left.count(), kDeliverPollMs)));
+        MsgWaitForMultipleObjects({}, kDeliverPollMs);
         PumpInboundCalls();
     }
+}
+
+bool CListener::Delivering() const {
+    return eventThread_.MayIContinue() && errorThread_.MayIContinue() && stateThread_.MayIContinue();
 }
 
 bool CListener::Delivered() const {

@@ -39,9 +39,9 @@ public:
     void Stop(bool fromDelivery);
     // Host thread, when the device's peer has closed the connection: waits, running the host's
     // inbound calls, until the receive thread has queued all it read before the close and the
-    // delivery threads have delivered every queued item, or `limitMs` has passed, or a handler
-    // stopped listen mode.
-    void DeliverReceived(uint32_t limitMs);
+    // delivery threads have delivered every queued item, however long that takes, or a handler
+    // stopped listen mode. Not from a handler of a delivery, which holds the next one back.
+    void DeliverReceived();
     // Grows with every stop: what a session queued belongs to it alone.
     uint64_t Session() const { return terminator_.Session(); }
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
@@ -55,6 +55,8 @@ public:
 private:
     HRESULT StartThreads();
     bool Delivered() const;
+    // False once a delivery thread has ended (its start failed or it was given up).
+    bool Delivering() const;
 
     CQueue<ComBstr> data_;
     CQueue<HRESULT> errors_;

@@ -74,12 +74,14 @@ bool CPacketAssembler::ReadOnce(CIoHolder& device, platform::Event& cancel, IPac
         return false;
     }
     if (waited == kPeerClosed || waited == kNotOpen) {
-        // The control closes such a device soon, once what was read before has been delivered;
-        // until then look again only after a pause.
-        if (assembly.have == 0) {
+        // The control closes such a device soon, once what was read before has been delivered:
+        // the bytes held go out as the last packet at once; then look again only after a pause.
+        if (assembly.have > 0) {
+            assembly.deviceEnded = true;
+        } else {
             deviceEnded_.store(true);
+            IdlePause(waitMs, &cancel);
         }
-        IdlePause(waitMs, &cancel);
         return false;
     }
     if (FAILED(waited)) {
@@ -174,7 +176,7 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
             }
         }
         read = true;
-        if (FAILED(assembly.error) || (Expires() && TimedOut(assembly)) ||
+        if (FAILED(assembly.error) || assembly.deviceEnded || (Expires() && TimedOut(assembly)) ||
             assembly.have >= static_cast<size_t>(rules_.maxPacketSize) || cancel.IsSet()) {
             break;
         }

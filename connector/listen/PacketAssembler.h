@@ -65,6 +65,8 @@ private:
         // Bytes already looked through for the delimiter.
         size_t searched = 0;
         std::optional<size_t> delimiterAt;
+        // The device ended (closed, or its peer gone) with bytes held.
+        bool deviceEnded = false;
     };
 
     bool Expires() const { return !rules_.infinite || rules_.lastDelimiterMode; }

@@ -42,8 +42,19 @@ bool CTerminator::WaitForHandle(platform::Waitable& object) {
 }
 
 bool CTerminator::EnterDelivery(const CBasicThread& deliverer) {
+    if (stopping_.load()) {
+        return false;
+    }
     const HRESULT hr = mutRef_.Lock(&terminate_);
     if (hr == platform::HRESULT_FROM_WIN32(platform::ERROR_CANCELLED)) {
+        return false;
+    }
+    // A stop may have begun while this thread waited: it drops what is left of the delivery it
+    // found under way, so one that started now would hand the host items after the dropped ones.
+    if (stopping_.load()) {
+        if (SUCCEEDED(hr)) {
+            mutRef_.Unlock();
+        }
         return false;
     }
     deliverer_.store(&deliverer);

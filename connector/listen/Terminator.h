@@ -46,7 +46,9 @@ public:
 
     // A delivery thread enters before it calls the control and leaves after the call returned.
     // Enter waits up to CMRBMutex::kLockTimeoutMs, but returns at once when a stop begins: false
-    // then, and the delivery must be dropped. After a time-out it delivers all the same (true).
+    // then, and the delivery must be dropped; it is false as well once a stop has begun, so the
+    // host never gets an item queued after one a stop dropped. After a time-out it delivers all
+    // the same (true).
     bool EnterDelivery(const CBasicThread& deliverer);
     void LeaveDelivery();
     // True while a delivery thread is inside a delivery.

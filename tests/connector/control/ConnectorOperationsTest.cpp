@@ -404,7 +404,8 @@ TEST_F(ConnectorOperationsTest, DeviceCloseReachesTheHostThreadAsOnClose) {
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eNULL);
     ASSERT_EQ(control->Open(), S_OK);
-    ASSERT_EQ(control->StartListen(), S_OK);
+    // Not listening: a report while listening first waits for the device's end, which this device
+    // never reaches (the socket tests show that order with a real peer).
     Access::ReportDeviceClose(*control);
     ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnClose) == 1; }));
     EXPECT_FALSE(IsOpen(*control));

@@ -161,16 +161,21 @@ TEST_F(TCPIOClose, WithoutAReaderTheWatcherClosesAndCallsOnCloseOnce) {
     EXPECT_TRUE(WaitUntil([&] { return closes_.count.load() == 2; }));
 }
 
-TEST_F(TCPIOClose, UnreadBytesKeepTheConnectionOpenUntilTheyAreRead) {
+TEST_F(TCPIOClose, APeersCloseIsReportedWhileItsBytesAreUnreadWhichStayReadable) {
     Listen();
     peer_.Send("late");
     peer_.Finish();
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitUntil([&] { return closes_.count.load() == 1; }));
     EXPECT_TRUE(client_.IsOpen());
-    EXPECT_EQ(closes_.count.load(), 0);
     HRESULT hr = E_FAIL;
     EXPECT_EQ(Read(client_, 4, 0, hr), "late");
-    EXPECT_TRUE(WaitUntil([&] { return closes_.count.load() == 1; }));
+    EXPECT_EQ(hr, S_OK);
+    // The reader meets the end next: the device closes, and the close is not reported again.
+    EXPECT_EQ(Read(client_, 4, 0, hr), "");
+    EXPECT_EQ(hr, kPeerClosed);
+    EXPECT_FALSE(client_.IsOpen());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(closes_.count.load(), 1);
 }
 
 TEST_F(TCPIOClose, ACloseBeforeTheCallbacksAreSetIsReportedBySetCallbacks) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,8 +45,36 @@ protected:
                                    events.begin());
     }
 
+    // Numbered lines "line <first>" to "line <first + count - 1>", each ended by LF.
+    static std::string NumberedLines(size_t first, size_t count) {
+        std::string lines;
+        for (size_t number = first; number < first + count; ++number) {
+            lines += "line " + std::to_string(number) + "\n";
+        }
+        return lines;
+    }
+
+    // The packets received, as the numbers of their lines, in order.
+    std::vector<size_t> LineNumbers() const {
+        std::vector<size_t> numbers;
+        for (const std::u16string& packet : Packets()) {
+            const std::string text(packet.begin(), packet.end());
+            numbers.push_back(text.rfind("line ", 0) == 0 ? std::stoul(text.substr(5)) : SIZE_MAX);
+        }
+        return numbers;
+    }
+
     CLoopbackPeer peer_;
 };
+
+// The receiving side of a slow host: every OnData handler takes a little while.
+void PauseInEveryOnData(CConnectorEventRecorder& sink) {
+    sink.handler = [](const CConnectorEventRecorder::Event& event) {
+        if (event.dispid == VarnexEventDispId::OnData) {
+            std::this_thread::sleep_for(100us);
+        }
+    };
+}
 
 TEST_F(SocketControlTest, EveryPacketSentBeforeThePeersCloseArrivesThenOneOnClose) {
     ASSERT_EQ(control_->Open(), S_OK);
@@ -67,6 +97,79 @@ TEST_F(SocketControlTest, EveryPacketSentBeforeThePeersCloseArrivesThenOneOnClos
     EXPECT_EQ(sink_->events.back().dispid, VarnexEventDispId::OnClose);
     EXPECT_EQ(sink_->events.back().thread, std::this_thread::get_id());
     EXPECT_FALSE(IsOpen());
+}
+
+// The peer floods and closes before the host runs a single call; the host then takes its time
+// over each packet. Every line arrives, in order, and OnClose comes last.
+TEST_F(SocketControlTest, AFloodBeforeThePeersCloseArrivesWholeAndInOrderHoweverSlowTheHost) {
+    constexpr size_t kLines = 25000;
+    ASSERT_EQ(control_->Open(), S_OK);
+    ASSERT_TRUE(peer_.Accept());
+    ASSERT_EQ(control_->StartListen(), S_OK);
+    peer_.Send(NumberedLines(0, kLines));
+    peer_.Finish();
+    PauseInEveryOnData(*sink_);
+    ASSERT_TRUE(PumpUntil([&] { return sink_->Count(VarnexEventDispId::OnClose) == 1; }));
+    PumpFor(200ms);
+    std::vector<size_t> expected(kLines);
+    std::iota(expected.begin(), expected.end(), size_t{0});
+    EXPECT_EQ(LineNumbers(), expected);
+    EXPECT_EQ(sink_->Count(VarnexEventDispId::OnClose), 1u);
+    EXPECT_EQ(sink_->events.back().dispid, VarnexEventDispId::OnClose);
+}
+
+// The host stops listening in the middle of a flood, from outside any handler. What arrived is
+// an unbroken run of lines from the first: a stop may drop what is queued, never skip.
+TEST_F(SocketControlTest, AStopInTheMiddleOfAFloodLeavesAnUnbrokenRunOfLines) {
+    constexpr size_t kLines = 60000;
+    constexpr size_t kStopAfter = 3000;
+    for (int round = 0; round < 3; ++round) {
+        sink_->events.clear();
+        ASSERT_EQ(control_->Open(), S_OK);
+        ASSERT_TRUE(peer_.Accept());
+        ASSERT_EQ(control_->StartListen(), S_OK);
+        peer_.Send(NumberedLines(0, kLines));
+        ASSERT_TRUE(PumpUntil([&] { return sink_->Count(VarnexEventDispId::OnData) >= kStopAfter; }));
+        EXPECT_EQ(control_->StopListen(), S_OK);
+        const std::vector<size_t> numbers = LineNumbers();
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            ASSERT_EQ(numbers[i], i) << "round " << round;
+        }
+        peer_.Finish();
+        control_->Close();
+    }
+}
+
+// Bytes held for a packet when the peer closes go out as the last packet, then OnClose, with the
+// time-out on and off.
+TEST_F(SocketControlTest, BytesHeldAtThePeersCloseAreTheLastPacket) {
+    for (const bool infinite : {true, false}) {
+        if (!IsOpen()) {
+            ASSERT_EQ(control_->Open(), S_OK);
+            ASSERT_TRUE(peer_.Accept());
+        }
+        sink_->events.clear();
+        ASSERT_EQ(Put(*control_, VarnexDispId::Timeout_Infinite, ComVariant::FromBool(infinite)), S_OK);
+        ASSERT_EQ(Put(*control_, VarnexDispId::Timeout, ComVariant::FromLong(60000)), S_OK);
+        ASSERT_EQ(control_->StartListen(), S_OK);
+        peer_.Send("one\ntw");
+        peer_.Send("o");
+        peer_.Finish();
+        ASSERT_TRUE(PumpUntil([&] { return sink_->Count(VarnexEventDispId::OnClose) == 1; })) << infinite;
+        EXPECT_EQ(Packets(), (std::vector<std::u16string>{u"one", u"two"})) << infinite;
+        EXPECT_EQ(sink_->events.back().dispid, VarnexEventDispId::OnClose) << infinite;
+    }
+}
+
+// A peer that sends and closes while nobody reads: the host still learns of the close.
+TEST_F(SocketControlTest, APeersCloseWithBytesNobodyReadIsReported) {
+    ASSERT_EQ(control_->Open(), S_OK);
+    ASSERT_TRUE(peer_.Accept());
+    peer_.Send("never read\n");
+    peer_.Finish();
+    ASSERT_TRUE(PumpUntil([&] { return sink_->Count(VarnexEventDispId::OnClose) == 1; }));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(Packets().empty());
 }
 
 TEST_F(SocketControlTest, APeersResetIsAnErrorThenAClose) {
