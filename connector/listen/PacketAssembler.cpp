@@ -17,7 +17,8 @@ constexpr HRESULT kCancelled = platform::HRESULT_FROM_WIN32(platform::ERROR_CANC
 constexpr HRESULT kPeerClosed = platform::HRESULT_FROM_WIN32(platform::ERROR_GRACEFUL_DISCONNECT);
 // What a device answers while it is not open.
 constexpr HRESULT kNotOpen = E_UNEXPECTED;
-// Reads after a wait that reported data take what has arrived instead of waiting for a full buffer.
+// A read after a wait that reported data takes what has arrived at once; only when nothing has
+// (the report came before the bytes) does it wait for them, this long at most.
 constexpr int32_t kReadTimeoutMs = 1;
 constexpr int32_t kStateCapacity = 10;
 // In last-delimiter mode the device is looked at this many times per time-out.
@@ -104,7 +105,11 @@ bool CPacketAssembler::ReadOnce(CIoHolder& device, platform::Event& cancel, IPac
     }
     const int32_t room = rules_.maxPacketSize - static_cast<int32_t>(assembly.have);
     int32_t count = room;
-    const HRESULT read = device.ReadSync(Bytes() + assembly.have, count, kReadTimeoutMs);
+    HRESULT read = device.ReadSync(Bytes() + assembly.have, count, 0);
+    if (count == 0 && (SUCCEEDED(read) || read == kTimeout)) {
+        count = room;
+        read = device.ReadSync(Bytes() + assembly.have, count, kReadTimeoutMs);
+    }
     if (FAILED(read) && read != kTimeout) {
         assembly.error = read;
         return false;
