@@ -61,6 +61,18 @@ constexpr std::array kTypedControls{
     TypedControl{Id::kChooseFileButton, Bit(eFILE)},
 };
 
+// The bit of an I/O type; none for a value outside the types.
+unsigned TypeBit(LONG ioType) {
+    return ioType >= eNone && ioType <= eBTH ? 1u << static_cast<unsigned>(ioType) : 0u;
+}
+
+// The types that show a control.
+unsigned TypesShowing(int id) {
+    const auto control = std::find_if(kTypedControls.begin(), kTypedControls.end(),
+                                      [id](const TypedControl& typed) { return typed.id == id; });
+    return control != kTypedControls.end() ? control->types : 0u;
+}
+
 // The list that shows a property's value (its texts by BrowsingTexts).
 struct ListedProperty {
     DISPID dispid;
@@ -153,6 +165,10 @@ int CPropConnection::LoadedPortIndex(LONG ioType) const {
                    std::get<std::u16string>(Values().Loaded(VarnexDispId::Device)), true);
 }
 
+bool CPropConnection::ShowsDevice(LONG ioType) {
+    return ((TypesShowing(Id::kPortList) | TypesShowing(Id::kFileEdit)) & TypeBit(ioType)) != 0;
+}
+
 std::u16string CPropConnection::ShownDevice(LONG ioType) const {
     if (ioType == eFILE) {
         return fileText_;
@@ -175,7 +191,7 @@ void CPropConnection::ShowLists() {
 }
 
 void CPropConnection::ShowControls(LONG ioType) {
-    const unsigned bit = ioType >= eNone && ioType <= eBTH ? 1u << static_cast<unsigned>(ioType) : 0u;
+    const unsigned bit = TypeBit(ioType);
     for (const TypedControl& control : kTypedControls) {
         View()->ShowControl(control.id, (control.types & bit) != 0);
     }
@@ -236,9 +252,13 @@ void CPropConnection::OnSelected(int id, int index) {
             fileText_ = std::get<std::u16string>(values.Loaded(VarnexDispId::Device));
         }
         // The Device follows the field the new type shows, so that a port name never becomes a
-        // file name (or the other way round); back at the loaded type it is the loaded Device.
-        values.SetCurrent(VarnexDispId::Device,
-                          loadedType ? values.Loaded(VarnexDispId::Device) : PageValue{ShownDevice(index)});
+        // file name (or the other way round); back at the loaded type it is the loaded Device. A
+        // type that shows no such field leaves the Device as it is.
+        if (loadedType) {
+            values.SetCurrent(VarnexDispId::Device, values.Loaded(VarnexDispId::Device));
+        } else if (ShowsDevice(index)) {
+            values.SetCurrent(VarnexDispId::Device, ShownDevice(index));
+        }
         if (View() != nullptr) {
             ShowControls(index);
             View()->SetText(Id::kFileEdit, fileText_);

@@ -59,6 +59,8 @@ private:
     int LoadedPortIndex(LONG ioType) const;
     // Shows the fields of an I/O type and fills the port list for it.
     void ShowControls(LONG ioType);
+    // Whether the I/O type shows a field for the Device: the port list or the file edit.
+    static bool ShowsDevice(LONG ioType);
     // What the field of the I/O type shows now: the port selected, the file text, or nothing.
     std::u16string ShownDevice(LONG ioType) const;
 

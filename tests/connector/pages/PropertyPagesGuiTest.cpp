@@ -437,6 +437,20 @@ TEST_F(PropertyPagesGuiTest, APortOutsideTheListShowsNoneAndIsKept) {
     EXPECT_EQ(GetText(*control.Get(), VarnexDispId::Device), u"COM7");
 }
 
+TEST_F(PropertyPagesGuiTest, ATypeWithoutAPortOrFileFieldKeepsTheDevice) {
+    for (const LONG type : {0, 1, 5, 6}) {
+        ASSERT_EQ(Put(*control.Get(), VarnexDispId::IOType, ComVariant::FromLong(3)), S_OK);
+        ASSERT_EQ(Put(*control.Get(), VarnexDispId::Device, Text(u"COM2")), S_OK);
+        IPropertyPage& page = OpenPage(CLSID_PropConnection);
+        Choose(kIOType, type);
+        EXPECT_EQ(page.IsPageDirty(), S_OK) << type;
+        EXPECT_EQ(page.Apply(), S_OK) << type;
+        EXPECT_EQ(GetLong(*control.Get(), VarnexDispId::IOType), type);
+        EXPECT_EQ(GetText(*control.Get(), VarnexDispId::Device), u"COM2") << "type " << type;
+        ClosePage();
+    }
+}
+
 TEST_F(PropertyPagesGuiTest, SwitchingToFileTheDeviceFollowsTheTypedPath) {
     IPropertyPage& page = OpenPage(CLSID_PropConnection);
     Choose(kIOType, 2);
