@@ -110,6 +110,22 @@ bool CDataExchange::Number(wxTextCtrl& edit, uint32_t& value, int64_t minimum, i
     return ExchangeNumber(edit, value, minimum, maximum);
 }
 
+template <typename Member>
+bool CDataExchange::ExchangeStoredNumber(wxTextCtrl& edit, Member& value, int64_t minimum, int64_t maximum) {
+    if (IsReading() && !failed_ && !edit.IsModified()) {
+        return true;
+    }
+    return ExchangeNumber(edit, value, minimum, maximum);
+}
+
+bool CDataExchange::StoredNumber(wxTextCtrl& edit, int32_t& value, int64_t minimum, int64_t maximum) {
+    return ExchangeStoredNumber(edit, value, minimum, maximum);
+}
+
+bool CDataExchange::StoredNumber(wxTextCtrl& edit, uint32_t& value, int64_t minimum, int64_t maximum) {
+    return ExchangeStoredNumber(edit, value, minimum, maximum);
+}
+
 bool CDataExchange::Text(wxTextCtrl& edit, plx::CAStr& value, std::size_t maxLength) {
     if (failed_) {
         return false;

@@ -33,6 +33,11 @@ public:
     // A whole number in minimum..maximum; signed and unsigned members share the one strict reading.
     bool Number(wxTextCtrl& edit, int32_t& value, int64_t minimum, int64_t maximum);
     bool Number(wxTextCtrl& edit, uint32_t& value, int64_t minimum, int64_t maximum);
+    // As Number, for a value the document brought along: while the operator has not edited the
+    // shown text, the member keeps its value unchecked, so a stored document can always be
+    // confirmed unchanged; edited text is checked as by Number.
+    bool StoredNumber(wxTextCtrl& edit, int32_t& value, int64_t minimum, int64_t maximum);
+    bool StoredNumber(wxTextCtrl& edit, uint32_t& value, int64_t minimum, int64_t maximum);
     // Text of at most maxLength characters (bytes of the ANSI code page), or of any length. Shown
     // text sets the edit's limit, never below the text's own length, since the toolkit empties an
     // edit whose text is longer than its limit; so an over-long stored text is shown whole and
@@ -61,6 +66,8 @@ public:
 private:
     template <typename Member>
     bool ExchangeNumber(wxTextCtrl& edit, Member& value, int64_t minimum, int64_t maximum);
+    template <typename Member>
+    bool ExchangeStoredNumber(wxTextCtrl& edit, Member& value, int64_t minimum, int64_t maximum);
     Direction direction_;
     bool failed_ = false;
 };

@@ -142,6 +142,9 @@ void CInterfaceDialog::CreateControls() {
                                    wxDefaultSize, wxRB_GROUP);
     radios_[1] = new wxRadioButton(interfaceParent, kTcpRadio, "&TCP/IP");
     radios_[2] = new wxRadioButton(interfaceParent, kBluetoothRadio, "B&luetooth");
+    // Never shown: checked in place of the three while the document's device kind is none of them.
+    radios_[kStoredKindIndex] = new wxRadioButton(interfaceParent, wxID_ANY, wxEmptyString);
+    radios_[kStoredKindIndex]->Hide();
     for (wxRadioButton* radio : radios_) {
         radioRow->Add(radio, 0, wxALL, 4);
     }
@@ -288,15 +291,15 @@ void CInterfaceDialog::DoDataExchange(CDataExchange& exchange) {
     if (exchange.IsReading() && !keepAliveTimeEdit_->IsShown()) {
         ReadHiddenNumber(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
     } else {
-        exchange.Number(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
+        exchange.StoredNumber(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
     }
     if (exchange.IsReading() && !comPortEdit_->IsShown()) {
         ReadHiddenNumber(*comPortEdit_, comPort_, 1, 256);
     } else {
-        exchange.Number(*comPortEdit_, comPort_, 1, 256);
+        exchange.StoredNumber(*comPortEdit_, comPort_, 1, 256);
     }
-    exchange.Number(*retriesEdit_, retries_, 0, kInt32Max);
-    exchange.Number(*retryDelayEdit_, retryDelay_, 0, kInt32Max);
+    exchange.StoredNumber(*retriesEdit_, retries_, 0, kInt32Max);
+    exchange.StoredNumber(*retryDelayEdit_, retryDelay_, 0, kInt32Max);
 }
 
 void CInterfaceDialog::FillCombos() {
@@ -329,8 +332,13 @@ void CInterfaceDialog::LoadSettings() {
         interfaceIndex_ = 2;
         SearchBluetoothDevices();
         break;
-    default:
+    case 3:
         interfaceIndex_ = 0;
+        break;
+    default:
+        // A kind the dialog does not offer (none, test device, file, parallel port) stays until the
+        // operator picks one of the three.
+        interfaceIndex_ = kStoredKindIndex;
         break;
     }
     ShowInterfaceControls(interfaceIndex_);
@@ -466,7 +474,9 @@ void CInterfaceDialog::OnOK(wxCommandEvent&) {
         return;
     }
     CSettingsWriter writer;
-    writer.Store(settings_.IOType, InterfaceIndexToType(interfaceIndex_));
+    writer.Store(settings_.IOType, interfaceIndex_ == kStoredKindIndex
+                                       ? settings_.IOType
+                                       : InterfaceIndexToType(interfaceIndex_));
     if (baud_->GetSelection() != wxNOT_FOUND) {
         writer.Store(settings_.Baud, ChoiceText(*baud_));
     }

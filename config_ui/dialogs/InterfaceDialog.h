@@ -17,8 +17,9 @@ class wxRadioButton;
 class wxTextCtrl;
 
 // The "Interface" dialog: how the connector reaches the device (serial port, TCP/IP or
-// Bluetooth) and the connection settings of a document. OK writes all of them back, marking the
-// document modified when a value changed; Cancel writes nothing.
+// Bluetooth) and the connection settings of a document. A document whose device kind is none of
+// the three keeps it, with no interface chosen, until the operator chooses one. OK writes all of
+// them back, marking the document modified when a value changed; Cancel writes nothing.
 class CInterfaceDialog : public wxDialog {
 public:
     CInterfaceDialog(CVarnexSettings& settings, wxDocument& document, IBluetoothSearch& search,
@@ -64,7 +65,9 @@ private:
     // Only ever appended to: the device list's item data are positions in it.
     std::vector<uint64_t> addresses_;
 
-    std::array<wxRadioButton*, 3> radios_{};
+    // The radio index that keeps the document's device kind: a button of the group never shown.
+    static constexpr int32_t kStoredKindIndex = 3;
+    std::array<wxRadioButton*, 4> radios_{};
     wxChoice* devices_ = nullptr;
     wxTextCtrl* bthHost_ = nullptr;
     wxTextCtrl* bthService_ = nullptr;

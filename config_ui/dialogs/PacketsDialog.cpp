@@ -24,6 +24,7 @@ enum : int {
     kUseDelimiter = 227,
 };
 
+constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 } // namespace
@@ -92,9 +93,10 @@ void CPacketsDialog::DoDataExchange(CDataExchange& exchange) {
     exchange.Check(*includeDelimiterBox_, includeDelimiter_);
     exchange.Text(*delimiterEdit_, delimiter_);
     // The size before the time-out, as the operator reads them; both are checked even while the
-    // time-out is switched off.
-    exchange.Number(*bytesEdit_, bytes_, 1, kInt32Max);
-    exchange.Number(*timeoutEdit_, timeout_, 1, kInt32Max);
+    // time-out is switched off. The time-out takes every value the connector takes: a negative
+    // one selects the last-delimiter mode.
+    exchange.StoredNumber(*bytesEdit_, bytes_, 1, kInt32Max);
+    exchange.StoredNumber(*timeoutEdit_, timeout_, kInt32Min, kInt32Max);
 }
 
 void CPacketsDialog::OnInitDialog(wxInitDialogEvent&) {

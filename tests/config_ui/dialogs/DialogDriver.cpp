@@ -5,7 +5,9 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -55,6 +57,29 @@ void Press(wxWindow& dialog, int id) {
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(&button);
     button.GetEventHandler()->ProcessEvent(event);
+}
+
+int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id) {
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "the click left \"" << dialog.GetTitle().utf8_str() << "\" open";
+            dialog.EndModal(wxID_ABORT);
+        }
+    });
+    answers.ShowNext();
+    dialog.CallAfter([&dialog, id] {
+        EXPECT_TRUE(testing_support::WaitUntilShown(dialog));
+        const wxRect button = Find<wxButton>(dialog, id).GetScreenRect();
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+        testing_support::YieldFor(30ms);
+        // The release ends the dialog from its own loop, after this call has returned.
+        simulator.MouseDown();
+        simulator.MouseUp();
+    });
+    giveUp.StartOnce(10000);
+    return dialog.ShowModal();
 }
 
 } // namespace dialog_driver

@@ -7,6 +7,7 @@
 #include <vector>
 
 class wxChoice;
+class wxDialog;
 class wxTextCtrl;
 namespace testing_support {
 class ScopedModalAnswers;
@@ -37,6 +38,10 @@ void TypeInto(wxTextCtrl& edit, const wxString& text);
 void Choose(wxChoice& list, int index);
 // Presses a push button (OK, Cancel) by its event.
 void Press(wxWindow& dialog, int id);
+// Runs `dialog` modally for real and ends it as the operator does: a click through XTest on its
+// button `id` once it shows. Returns the dialog's result; a dialog that the click left open fails
+// the test after 10 s and ends with wxID_ABORT.
+int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id);
 // The texts of the message boxes shown so far, in order.
 std::vector<wxString> Messages(const testing_support::ScopedModalAnswers& answers);
 

@@ -30,6 +30,7 @@ constexpr int kBthService = 224;
 constexpr int kHost = 219;
 constexpr int kKeepAliveTime = 1109;
 constexpr int kComPort = 1080;
+constexpr int kRetries = 1089;
 constexpr int kBaud = 203;
 constexpr int kParity = 206;
 constexpr int kRecover = 217;
@@ -65,16 +66,36 @@ TEST(InterfaceDialog, MapsRadioIndexesToDeviceKindsAndFormatsAddressesInLowerCas
     EXPECT_EQ(CInterfaceDialog::FormatAddress(0xABCDEF012345), "ab:cd:ef:01:23:45");
 }
 
-TEST_F(InterfaceDialogTest, AFileDocumentOpensAsSerialAndOnlyOkStoresTheSerialKind) {
+// None, the test device, a file and a parallel port are kinds the dialog does not offer: no
+// interface is chosen, no set of settings shows, and the kind stays until one of the three is
+// chosen.
+TEST_F(InterfaceDialogTest, AKindTheDialogDoesNotOfferIsKeptUntilTheOperatorChoosesOne) {
+    for (const int32_t kind : {0, 1, 2, 4}) {
+        settings.IOType = kind;
+        document.Modify(false);
+        EXPECT_EQ(Run([](CInterfaceDialog& dialog) {
+                      for (const int radio : {kSerial, kTcp, kBluetooth}) {
+                          EXPECT_FALSE(Find<wxRadioButton>(dialog, radio).GetValue()) << radio;
+                      }
+                      for (const int field : {kComPort, kHost, kAddress}) {
+                          EXPECT_FALSE(dialog.FindWindow(field)->IsShown()) << field;
+                      }
+                      EXPECT_FALSE(Find<wxCheckBox>(dialog, kRecover).IsEnabled());
+                      Press(dialog, wxID_OK);
+                  }),
+                  wxID_OK);
+        EXPECT_EQ(settings.IOType, kind);
+        EXPECT_FALSE(document.IsModified()) << kind;
+    }
+
     const std::pair<int, int> cases[] = {{wxID_OK, 3}, {wxID_CANCEL, 2}};
     for (const auto& [button, stored] : cases) {
         settings.IOType = 2;
         document.Modify(false);
         EXPECT_EQ(Run([button](CInterfaceDialog& dialog) {
-                      EXPECT_TRUE(Find<wxRadioButton>(dialog, kSerial).GetValue());
-                      EXPECT_TRUE(Find<wxTextCtrl>(dialog, kComPort).IsShown());
-                      EXPECT_FALSE(Find<wxTextCtrl>(dialog, kHost).IsShown());
-                      EXPECT_FALSE(Find<wxChoice>(dialog, kDevices).IsShown());
+                      ClickOn(Find<wxRadioButton>(dialog, kSerial));
+                      EXPECT_TRUE(testing_support::YieldUntil(
+                          [&] { return Find<wxTextCtrl>(dialog, kComPort).IsShown(); }));
                       Press(dialog, button);
                   }),
                   button);
@@ -113,36 +134,58 @@ TEST_F(InterfaceDialogTest, AnInvalidComPortKeepsTheSerialInterfaceChosen) {
     EXPECT_EQ(settings.IOType, 3);
 }
 
-// A value out of range that the loaded document brought along in a set not shown: it neither
-// blocks OK nor the switch to its set, where it is then checked.
-TEST_F(InterfaceDialogTest, AStoredValueOutOfRangeInAHiddenSetIsKeptUntilItsSetIsShown) {
-    settings.KeepAliveTime = 0;
-    EXPECT_EQ(Run([](CInterfaceDialog& dialog) { Press(dialog, wxID_OK); }), wxID_OK);
-    EXPECT_EQ(settings.KeepAliveTime, 0);
-    EXPECT_FALSE(document.IsModified());
+// Values out of the dialog's ranges that a document brought along (the connector takes them):
+// neither the opening, nor OK, nor a switch of the interface refuses them while the operator has
+// not edited them; typed, they are checked.
+TEST_F(InterfaceDialogTest, AStoredValueOutOfRangePassesUntilTheOperatorEditsIt) {
+    struct Case {
+        const char* name;
+        int32_t ioType;
+        std::function<void(CVarnexSettings&)> store;
+        int field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"keep-alive interval 0", 5, [](CVarnexSettings& s) { s.KeepAliveTime = 0; }, kKeepAliveTime, "-5",
+         kKeepAliveRange},
+        {"COM port 300", 3, [](CVarnexSettings& s) { s.COMPort = 300; }, kComPort, "257", kComPortRange},
+        {"retries -1", 3, [](CVarnexSettings& s) { s.ConnectionRetries = -1; }, kRetries, "-2",
+         "Please enter an integer between 0 and 2147483647."},
+    };
+    std::vector<wxString> messages;
+    for (const Case& c : cases) {
+        settings.SetDefaults();
+        settings.IOType = c.ioType;
+        c.store(settings);
+        const CVarnexSettings stored = settings;
+        document.Modify(false);
+        EXPECT_EQ(Run([](CInterfaceDialog& dialog) {
+                      for (const int radio : {kBluetooth, kTcp, kSerial}) {
+                          ClickOn(Find<wxRadioButton>(dialog, radio));
+                          EXPECT_TRUE(Find<wxRadioButton>(dialog, radio).GetValue()) << radio;
+                      }
+                      Press(dialog, wxID_OK);
+                  }),
+                  wxID_OK)
+            << c.name;
+        EXPECT_EQ(Messages(answers), messages) << c.name;
+        EXPECT_EQ(settings.KeepAliveTime, stored.KeepAliveTime) << c.name;
+        EXPECT_EQ(settings.COMPort, stored.COMPort) << c.name;
+        EXPECT_EQ(settings.ConnectionRetries, stored.ConnectionRetries) << c.name;
 
-    answers.Answer(wxID_OK);
-    EXPECT_EQ(Run([this](CInterfaceDialog& dialog) {
-                  ClickOn(Find<wxRadioButton>(dialog, kTcp));
-                  EXPECT_TRUE(
-                      testing_support::YieldUntil([&] { return Find<wxTextCtrl>(dialog, kHost).IsShown(); }));
-                  EXPECT_TRUE(Messages(answers).empty());
-                  Press(dialog, wxID_OK);
-                  EXPECT_TRUE(dialog.IsModal());
-                  TypeInto(Find<wxTextCtrl>(dialog, kKeepAliveTime), "2500");
-                  Press(dialog, wxID_OK);
-              }),
-              wxID_OK);
-    EXPECT_EQ(Messages(answers), std::vector<wxString>{kKeepAliveRange});
-    EXPECT_EQ(settings.IOType, 5);
-    EXPECT_EQ(settings.KeepAliveTime, 2500);
-}
-
-TEST_F(InterfaceDialogTest, AComPortOutOfRangeIsReportedWhenTheDialogOpens) {
-    settings.COMPort = 300;
-    answers.Answer(wxID_OK);
-    Run([](CInterfaceDialog& dialog) { Press(dialog, wxID_CANCEL); });
-    EXPECT_EQ(Messages(answers), std::vector<wxString>{kComPortRange});
+        settings.IOType = c.ioType;
+        answers.Answer(wxID_OK);
+        EXPECT_EQ(Run([&c](CInterfaceDialog& dialog) {
+                      TypeInto(Find<wxTextCtrl>(dialog, c.field), c.typed);
+                      Press(dialog, wxID_OK);
+                      EXPECT_TRUE(dialog.IsModal()) << c.name;
+                      Press(dialog, wxID_CANCEL);
+                  }),
+                  wxID_CANCEL);
+        messages.push_back(c.message);
+        EXPECT_EQ(Messages(answers), messages) << c.name;
+    }
 }
 
 TEST_F(InterfaceDialogTest, TheRecoveryBoxIsDisabledForSerialButStillWritten) {

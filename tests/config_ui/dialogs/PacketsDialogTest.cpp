@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace dialog_driver;
@@ -82,32 +83,32 @@ TEST_F(PacketsDialogTest, EnablingTheDelimiterEnablesItsControlsAndAChangedDelim
     EXPECT_TRUE(document.IsModified());
 }
 
-// The time-out is checked even while it is switched off, so a stored 0 must be mended first.
+// The time-out is checked even while it is switched off, so what was typed into it before must
+// be mended first.
 TEST_F(PacketsDialogTest, ARefusedFieldKeepsTheDialogOpenAndWritesNothing) {
     struct Case {
         const char* name;
-        int32_t storedTimeout;
         int field;
         const char* typed;
         const char* message;
     };
     const Case cases[] = {
-        {"stored time-out 0 while infinite", 0, kDelimiter, "X", kRange},
-        {"packet size 0", 100, kBytes, "0", kRange},
-        {"packet size no number", 100, kBytes, "12a", "Please enter an integer."},
+        {"time-out no number while infinite", kTimeout, "1e3", "Please enter an integer."},
+        {"time-out beyond 32 bits", kTimeout, "-2147483649",
+         "Please enter an integer between -2147483648 and 2147483647."},
+        {"packet size 0", kBytes, "0", kRange},
+        {"packet size no number", kBytes, "12a", "Please enter an integer."},
     };
     std::size_t messages = 0;
     for (const Case& c : cases) {
         settings.SetDefaults();
-        settings.Timeout = c.storedTimeout;
-        settings.Timeout_Infinite = 1;
         const CVarnexSettings before = settings;
         document.Modify(false);
         answers.Answer(wxID_OK);
         Run([&](CPacketsDialog& dialog) {
-            EXPECT_FALSE(Find<wxTextCtrl>(dialog, kTimeout).IsEnabled());
-            Find<wxTextCtrl>(dialog, kDelimiter).Enable();
             TypeInto(Find<wxTextCtrl>(dialog, c.field), c.typed);
+            ClickOn(Find<wxCheckBox>(dialog, kInfinite));
+            EXPECT_TRUE(YieldUntil([&] { return !Find<wxTextCtrl>(dialog, kTimeout).IsEnabled(); }));
             Press(dialog, wxID_OK);
             EXPECT_TRUE(dialog.IsModal()) << c.name;
             Press(dialog, wxID_CANCEL);
@@ -118,6 +119,22 @@ TEST_F(PacketsDialogTest, ARefusedFieldKeepsTheDialogOpenAndWritesNothing) {
         EXPECT_EQ(settings.NoOfBytes, before.NoOfBytes) << c.name;
         EXPECT_STREQ(settings.Delimiter.c_str(), before.Delimiter.c_str()) << c.name;
         EXPECT_FALSE(document.IsModified()) << c.name;
+    }
+}
+
+// Every time-out the connector takes: a negative one selects its last-delimiter mode.
+TEST_F(PacketsDialogTest, TheTimeoutTakesEveryValueTheConnectorTakes) {
+    for (const int32_t timeout :
+         {-1000, 0, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        settings.SetDefaults();
+        EXPECT_EQ(Run([timeout](CPacketsDialog& dialog) {
+                      TypeInto(Find<wxTextCtrl>(dialog, kTimeout), std::to_string(timeout));
+                      Press(dialog, wxID_OK);
+                  }),
+                  wxID_OK)
+            << timeout;
+        EXPECT_EQ(settings.Timeout, timeout);
+        EXPECT_EQ(Messages(answers), std::vector<wxString>{}) << timeout;
     }
 }
 
