@@ -5,6 +5,7 @@
 #include "app/WxAnsiText.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
+#include "app/view/ProtocolColumns.h"
 #include "connector/control/VarnexDispIds.h"
 #include "foundation/util/Escapes.h"
 #include "platform/errors/SystemMessage.h"
@@ -138,11 +139,7 @@ void CDravikView::OnInitialUpdate() {
         firstInitialUpdate_ = false;
     }
     wxListCtrl* list = form_->protocol;
-    list->ClearAll();
-    list->InsertColumn(0, "Type", wxLIST_FORMAT_LEFT, 40);
-    list->InsertColumn(1, "Date", wxLIST_FORMAT_LEFT, 60);
-    list->InsertColumn(2, "Time", wxLIST_FORMAT_LEFT, 60);
-    list->InsertColumn(3, "Data / Message", wxLIST_FORMAT_LEFT, 379);
+    protocol_columns::SetUp(*list);
     list->SetImageList(&images_, wxIMAGE_LIST_SMALL);
     form_->protocol->Clear();
 

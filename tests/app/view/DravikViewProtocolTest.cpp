@@ -174,14 +174,13 @@ TEST_F(DravikViewTest, ClosingWhileRunningAsksFirst) {
 TEST_F(DravikViewTest, InitialUpdatePreparesTheRunForTheDocument) {
     wxListCtrl* list = view_->Form()->protocol;
     ASSERT_EQ(list->GetColumnCount(), 4);
+    // Their widths follow the font (ProtocolColumnsTest).
     const char* titles[] = {"Type", "Date", "Time", "Data / Message"};
-    const int widths[] = {40, 60, 60, 379};
     for (int column = 0; column < 4; ++column) {
         wxListItem item;
-        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
         list->GetColumn(column, item);
         EXPECT_EQ(item.GetText(), titles[column]);
-        EXPECT_EQ(item.GetWidth(), widths[column]);
         EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
     }
     EXPECT_THAT(view_->Form()->startTime->GetLabel().utf8_string(),
