@@ -3,6 +3,7 @@
 #include "controls/AnchoredChildren.h"
 
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -33,6 +34,45 @@ bool CResizingDialog::Create(wxWindow* parent, wxWindowID id, const wxString& ti
     return true;
 }
 
+namespace {
+
+// The part of the display that windows may take (without panels and docks), on the display of
+// the window's parent, else of the window, else the first.
+wxRect WorkAreaFor(const wxWindow& window) {
+    int index = window.GetParent() != nullptr ? wxDisplay::GetFromWindow(window.GetParent()) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND) {
+        index = wxDisplay::GetFromWindow(&window);
+    }
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+} // namespace
+
+void CResizingDialog::SetDesignClientSize(const wxSize& clientSize) {
+    // The children stand where the design put them: every size from here moves them by its
+    // difference from the design.
+    firstSize_ = false;
+    layout_.SetReference(clientSize);
+    SetClientSize(clientSize);
+    minimumSize_ = GetSize();
+    SetMinSize(minimumSize_);
+    keepInWorkArea_ = true;
+    FitIntoWorkArea();
+}
+
+bool CResizingDialog::FitIntoWorkArea() {
+    const wxRect workArea = WorkAreaFor(*this);
+    const wxSize size = GetSize();
+    const wxSize fitted(std::min(size.x, workArea.width), std::min(size.y, workArea.height));
+    if (fitted == size) {
+        return false;
+    }
+    minimumSize_ = fitted;
+    SetMinSize(fitted);
+    SetSize(fitted);
+    return true;
+}
+
 wxRect CResizingDialog::GripRect() const {
     const wxSize client = GetClientSize();
     const int width = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
@@ -50,6 +90,11 @@ void CResizingDialog::OnSize(wxSizeEvent& event) {
     // Nothing moves while minimised, and the reference stays that of the restored size, so a
     // restore lays out for exactly the change since before the minimise.
     if (IsIconized()) {
+        return;
+    }
+    // The window manager's frame may come out larger than the toolkit guessed before showing: the
+    // client then gives up the difference (its own size change lays the children out).
+    if (keepInWorkArea_ && !IsMaximized() && FitIntoWorkArea()) {
         return;
     }
     // The size is read from the window: the event's may lag behind it under a window manager.

@@ -130,9 +130,6 @@ void CJavaScriptDlg::CreateControls() {
         return std::make_pair(ConvertDialogToPixels(wxPoint(x, y)),
                               ConvertDialogToPixels(wxSize(width, height)));
     };
-    SetClientSize(ConvertDialogToPixels(wxSize(534, 390)));
-    SetMinSize(GetSize());
-
     auto [position, size] = place(7, 7, 180, 10);
     enableBox_ = new wxCheckBox(this, kEnableId, "Enable &JavaScript (TM)", position, size);
     std::tie(position, size) = place(7, 20, 170, 99);
@@ -183,6 +180,7 @@ void CJavaScriptDlg::CreateControls() {
     AddAnchor(wxID_OK, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
     AddAnchor(wxID_CANCEL, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
     ShowGripper(true);
+    SetDesignClientSize(ConvertDialogToPixels(wxSize(534, 390)));
 
     const int width = list_->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
     list_->InsertColumn(0, "Code", wxLIST_FORMAT_LEFT, width);

@@ -13,6 +13,7 @@
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/registry/Registry.h"
+#include "tests/app/shell/ProgramShellTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/TestEnvironment.h"
@@ -89,56 +90,13 @@ private:
     wxTimer timer_;
 };
 
-class DocumentCommandsTest : public testing::Test {
+class DocumentCommandsTest : public ProgramShellTest {
 protected:
-    static void SetUpTestSuite() {
-        const std::string command = std::string(REGSVR_COMMAND) + " " + VARNEX_LIBRARY + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
     void SetUp() override {
-        // As the program does at its start: the connector's calls come through this thread's
-        // apartment, served from the main loop.
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        apartmentSource_ = std::make_unique<MainContextSource>();
-        Start("");
-    }
-
-    void Start(const std::string& document) {
-        frame_ = shell_start::Start(document);
-        ASSERT_NE(frame_.get(), nullptr);
-        ASSERT_TRUE(WaitUntilShown(*frame_));
-    }
-
-    void TearDown() override {
-        if (frame_) {
-            frame_->CloseWithoutQuestions();
+        ProgramShellTest::SetUp();
+        if (!HasFatalFailure()) {
+            Start("");
         }
-        EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
-        shell_start::End();
-        apartmentSource_.reset();
-        CoUninitialize();
-    }
-
-    // A demo document that does not start by itself, as a file of the test's folder.
-    fs::path WriteDocument(const char* name, const std::function<void(CDocumentSettings&)>& change = {}) {
-        CDocumentSettings settings;
-        plx::CErrorInfo error;
-        EXPECT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
-                  configuration_file::ReadResult::Loaded);
-        settings.Common.AutoStart = 0;
-        if (change) {
-            change(settings);
-        }
-        const fs::path path = folder_.Path() / name;
-        EXPECT_EQ(configuration_file::Write(path.c_str(), settings, error), 0);
-        return path;
-    }
-
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame_.get());
-        frame_->ProcessWindowEvent(event);
     }
 
     bool MenuEnabled(int id) {
@@ -158,10 +116,6 @@ protected:
     }
 
     CDravikDoc& Document() { return *frame_->Document(); }
-
-    ScopedTempDir folder_;
-    wxWeakRef<CMainFrame> frame_;
-    std::unique_ptr<MainContextSource> apartmentSource_;
 };
 
 TEST_F(DocumentCommandsTest, OpenLoadsAValidFileAndRefusesTamperedOrUnparseableOnesKeepingTheDocument) {

@@ -1,0 +1,185 @@
+// Every dialog the program opens, and the connector's property frame and About box, on a
+// 1366x768 screen whose panel leaves a work area of 1366x740: each opens inside the work area with
+// its closing buttons on it, so that the operator can always reach them.
+#include "app/CommandIds.h"
+#include "app/dialogs/InputBox.h"
+#include "app/shell/PasswordDlg.h"
+#include "app/shell/ProgramDialogs.h"
+#include "config_ui/dialogs/SimulateDataDlg.h"
+#include "config_ui/update/DlgProxySettings.h"
+#include "config_ui/update/DlgUpdate.h"
+#include "connector/control/VarnexClassIds.h"
+#include "connector/control/VarnexDispIds.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/Dispatch.h"
+#include "tests/app/shell/ProgramShellTest.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/display.h>
+
+#include <csignal>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace testing_support;
+using namespace command_ids;
+using namespace std::chrono_literals;
+
+namespace {
+
+const wxRect kWorkArea(0, 0, 1366, 740);
+
+wxRect WorkArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
+// A panel along the bottom edge of the screen that keeps its 28 pixels from the windows.
+class Panel {
+public:
+    Panel() {
+        const char* argv[] = {"trayer", "--edge", "bottom", "--height", "28", "--SetPartialStrut",
+                              "true",   nullptr};
+        EXPECT_EQ(posix_spawnp(&pid_, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        EXPECT_TRUE(YieldUntil([] { return WorkArea() == kWorkArea; }, 10s))
+            << "work area " << WorkArea().width << "x" << WorkArea().height;
+    }
+    ~Panel() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+HRESULT CallMethod(IDispatch& control, DISPID dispid) {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    return control.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr, nullptr,
+                          nullptr);
+}
+
+std::string Describe(const wxRect& rect) {
+    return std::to_string(rect.width) + "x" + std::to_string(rect.height) + " at " + std::to_string(rect.x) +
+           "," + std::to_string(rect.y);
+}
+
+// What the operator finds of a shown window: the whole of it on the work area.
+void ExpectOnWorkArea(wxTopLevelWindow& window, const std::string& name) {
+    const wxRect outer = window.GetScreenRect();
+    EXPECT_TRUE(kWorkArea.Contains(outer)) << name << ": " << Describe(outer);
+}
+
+// And of a shown dialog also each of its closing buttons, on the work area and inside the
+// dialog's client area.
+void ExpectFits(wxDialog& window, const std::string& name) {
+    ExpectOnWorkArea(window, name);
+    const wxRect client = ScreenRectOfClient(window);
+    int buttons = 0;
+    for (const int id : {wxID_OK, wxID_CANCEL, wxID_APPLY}) {
+        auto* button = dynamic_cast<wxButton*>(window.FindWindow(id));
+        if (button == nullptr || !button->IsShown()) {
+            continue;
+        }
+        ++buttons;
+        const wxRect rect = button->GetScreenRect();
+        EXPECT_TRUE(kWorkArea.Contains(rect) && client.Contains(rect))
+            << name << ", button " << id << ": " << Describe(rect) << " in a client area of "
+            << Describe(client);
+    }
+    EXPECT_GT(buttons, 0) << name;
+}
+
+class DialogsFitTheScreenTest : public ProgramShellTest {
+protected:
+    void SetUp() override {
+        ProgramShellTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The demo, not running, so that every configuration command is open.
+        Start(WriteDocument("Demo.DKI").string());
+        // As the application object does.
+        frame_->Dialogs() = ProgramDialogs();
+    }
+
+    // The next dialog is shown for real, checked once it is on the screen, and cancelled.
+    void CheckNextDialog(const std::string& name) {
+        answers_.Answer([this, name](wxDialog& dialog) {
+            dialog.CallAfter([this, name, &dialog] {
+                EXPECT_TRUE(WaitUntilShown(dialog)) << name;
+                ExpectFits(dialog, name);
+                checked_.push_back(name);
+                dialog.EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+    }
+
+    Panel panel_;
+    ScopedModalAnswers answers_;
+    std::vector<std::string> checked_;
+};
+
+TEST_F(DialogsFitTheScreenTest, TheMenuCommandsDialogsOpenInsideTheWorkArea) {
+    ExpectOnWorkArea(*frame_, "main window");
+    const std::pair<int, const char*> commands[] = {
+        {ID_CONFIGURATION_INTERFACE, "Interface"},
+        {ID_CONFIGURATION_DATA_PACKETS, "Data Packets"},
+        {ID_CONFIGURATION_SCRIPT_EDITOR, "Script Editor"},
+        {ID_CONFIGURATION_HOTKEY, "Hotkey"},
+        {ID_CONFIGURATION_LOGFILE, "Logfile"},
+        {ID_CONFIGURATION_PREFERENCES, "Preferences"},
+        {ID_APP_ABOUT, "About"},
+    };
+    std::vector<std::string> names;
+    for (const auto& [id, name] : commands) {
+        CheckNextDialog(name);
+        Command(id);
+        names.push_back(name);
+    }
+    EXPECT_EQ(checked_, names);
+}
+
+TEST_F(DialogsFitTheScreenTest, ThePromptsAndTheUpdateDialogsOpenInsideTheWorkArea) {
+    const std::pair<const char*, std::function<std::unique_ptr<wxDialog>()>> dialogs[] = {
+        {"Test Data", [this] { return std::make_unique<CSimulateDataDlg>(frame_.get()); }},
+        {"Password", [this] { return std::make_unique<CPasswordDlg>(1, frame_.get()); }},
+        {"Input box", [this] { return std::make_unique<CInputBox>(frame_.get()); }},
+        // The check would start after an hour: the dialog is closed long before.
+        {"Check for Updates",
+         [this] { return std::make_unique<plxmfc::CDlgUpdate>(frame_.get(), std::chrono::hours(1)); }},
+        {"Proxy Settings", [this] { return std::make_unique<plxmfc::CDlgProxySettings>(frame_.get()); }},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, make] : dialogs) {
+        const std::unique_ptr<wxDialog> dialog = make();
+        CheckNextDialog(name);
+        dialog->ShowModal();
+        names.push_back(name);
+    }
+    EXPECT_EQ(checked_, names);
+}
+
+TEST_F(DialogsFitTheScreenTest, TheConnectorsPropertyFrameAndAboutBoxOpenInsideTheWorkArea) {
+    ComPtr<IDispatch> control;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_Varnex2, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.ReceiveVoid()),
+        S_OK);
+    CheckNextDialog("property frame");
+    EXPECT_EQ(CallMethod(*control.Get(), VarnexDispId::PropertyDialog), S_OK);
+    CheckNextDialog("connector About box");
+    EXPECT_EQ(CallMethod(*control.Get(), VarnexDispId::AboutBox), S_OK);
+    EXPECT_EQ(checked_, (std::vector<std::string>{"property frame", "connector About box"}));
+}
+
+} // namespace
