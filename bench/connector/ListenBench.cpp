@@ -51,7 +51,7 @@ public:
     ~ListeningControl() { control_->Close(); }
 
     bool Ready() const { return ready_; }
-    CQueue<ComBstr>& DataQueue() { return CConnectorOperationsTestAccess::Listener(*control_).DataQueue(); }
+    CPacketQueue& DataQueue() { return CConnectorOperationsTestAccess::Listener(*control_).DataQueue(); }
     CCountingSink& Sink() { return *sink_; }
 
     // Pumps until the sink has seen `count` events in all.

@@ -1,9 +1,9 @@
 // Listen mode from the device to the host: lines written into a pseudo-terminal, a loopback TCP
-// connection (or a pipe behind a device of the bench's own, which reads without the serial port's
-// 1 ms read time-out) are read by the receive thread, cut at CR LF, turned into text and raised as
-// OnData on the host's thread. Throughput in bytes and packets per second for short lines and for
-// lines of 4 KiB, against a bare read() loop over the same kind of line in the same run, and the
-// latency from the last byte written to OnData (median, p99).
+// connection or a pipe (behind a device of the bench's own) are read by the receive thread, cut at
+// CR LF, turned into text and raised as OnData on the host's thread. Throughput in bytes and
+// packets per second for short lines and for lines of 4 KiB, against a bare read() loop over the
+// same kind of line in the same run; the latency from the last byte written to OnData (median,
+// p99); and the resident memory that a flood adds while the host falls behind.
 #include "bench/connector/CountingSink.h"
 #include "bench/support/RegisteredComponent.h"
 #include "connector/control/Connector.h"
@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -339,6 +341,61 @@ void LastByteToOnDataLatency(benchmark::State& state) {
     CoUninitialize();
 }
 
+// The process's resident memory in bytes.
+int64_t ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// A peer floods 300 MB of short lines over TCP while the host does not pump for a few seconds,
+// then pumps until every line arrived: the most resident memory the process gained meanwhile.
+void FloodIntoAHostThatFallsBehind(benchmark::State& state) {
+    constexpr int64_t kFloodBytes = 300'000'000;
+    constexpr auto kBehind = std::chrono::seconds(3);
+    CoInitialize(nullptr);
+    {
+        LoopbackTcp line;
+        ListeningControl control(line);
+        if (!control.Ready()) {
+            state.SkipWithError("the control did not start listening");
+        }
+        const std::string round = Round(46);
+        const int64_t rounds = kFloodBytes / static_cast<int64_t>(round.size());
+        for (auto _ : state) {
+            const int64_t before = ResidentBytes();
+            std::atomic<int64_t> peak{before};
+            std::atomic<bool> done{false};
+            std::thread sampler([&] {
+                while (!done) {
+                    peak = std::max(peak.load(), ResidentBytes());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            std::thread writer([&] {
+                for (int64_t count = 0; count < rounds; ++count) {
+                    line.Write(round);
+                }
+            });
+            std::this_thread::sleep_for(kBehind);
+            const int64_t behind = peak.load();
+            control.PumpUntilReceived(static_cast<size_t>(rounds * kLinesPerRound));
+            writer.join();
+            done = true;
+            sampler.join();
+            state.counters["growth_behind_MB"] = static_cast<double>(behind - before) / 1e6;
+            state.counters["growth_MB"] = static_cast<double>(peak.load() - before) / 1e6;
+        }
+    }
+    CoUninitialize();
+}
+
 // Line sizes: short packets, and packets of 4 KiB.
 BENCHMARK_TEMPLATE(BareReadThroughput, PseudoTerminal)->Arg(46)->Arg(4096)->UseRealTime();
 BENCHMARK_TEMPLATE(BareReadThroughput, Pipe)->Arg(46)->Arg(4096)->UseRealTime();
@@ -349,6 +406,7 @@ BENCHMARK_TEMPLATE(ListenModeThroughput, LoopbackTcp)->Arg(46)->Arg(4096)->UseRe
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, PseudoTerminal)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, Pipe)->UseRealTime();
 BENCHMARK_TEMPLATE(LastByteToOnDataLatency, LoopbackTcp)->UseRealTime();
+BENCHMARK(FloodIntoAHostThatFallsBehind)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "connector/listen/DeliveryThread.h"
-#include "platform/com/ComBstr.h"
+#include "connector/listen/PacketQueue.h"
 
 // Delivers the data queue's packets: every packet queued so far (up to kBatchLimit) in one
 // IInternalConnector::DataReceivedBatch, so that the host's thread raises their OnData events one
 // after the other. The next batch waits until the host has taken this one.
 class CEventThread final : public CDeliveryThread<ComBstr> {
 public:
-    CEventThread(CTerminator& terminator, CQueue<ComBstr>& queue)
+    CEventThread(CTerminator& terminator, CPacketQueue& queue)
         : CDeliveryThread(terminator, queue, "EventThread") {}
 
 protected:

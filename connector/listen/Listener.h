@@ -3,6 +3,7 @@
 #include "connector/listen/DWORDArray.h"
 #include "connector/listen/ErrorThread.h"
 #include "connector/listen/EventThread.h"
+#include "connector/listen/PacketQueue.h"
 #include "connector/listen/Queue.h"
 #include "connector/listen/ReceiveThread.h"
 #include "connector/listen/StateThread.h"
@@ -47,7 +48,7 @@ public:
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
     bool IsStopping() const { return terminator_.IsStopping(); }
 
-    CQueue<ComBstr>& DataQueue() { return data_; }
+    CPacketQueue& DataQueue() { return data_; }
     CQueue<HRESULT>& ErrorQueue() { return errors_; }
     CQueue<CDWORDArray>& StateQueue() { return states_; }
     CReceiveThread& Receiver() { return receiver_; }
@@ -58,7 +59,7 @@ private:
     // False once a delivery thread has ended (its start failed or it was given up).
     bool Delivering() const;
 
-    CQueue<ComBstr> data_;
+    CPacketQueue data_{kMaxQueuedPackets, kMaxQueuedBytes};
     CQueue<HRESULT> errors_;
     CQueue<CDWORDArray> states_;
     CTerminator terminator_;

@@ -4,25 +4,60 @@
 #include "platform/sync/Event.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+// What an item of a bounded queue weighs; items without a size of their own weigh what they take
+// in the queue.
+template <class Item>
+size_t QueuedBytes(const Item&) {
+    return sizeof(Item);
+}
+
 // A FIFO between listen mode's receive thread (the one producer) and one delivery thread (the one
 // consumer). The signal is reset only under the lock and only when the queue is empty, and set
 // under the lock by every Push, so a Push between the reset and the consumer's wait is never lost.
+//
+// A bounded queue holds at most `maxItems` items and `maxBytes` bytes (QueuedBytes), but always
+// takes one item when it is empty: PushWhenRoom waits for the consumer meanwhile, so the producer
+// stops reading its device and the device's own buffer holds the sender back. The room signal
+// follows the same rule as the item signal: reset under the lock while full, set by every pop.
 template <class Item>
 class CQueue {
 public:
-    CQueue() = default;
+    static constexpr size_t kUnbounded = std::numeric_limits<size_t>::max();
+
+    explicit CQueue(size_t maxItems = kUnbounded, size_t maxBytes = kUnbounded)
+        : maxItems_(maxItems), maxBytes_(maxBytes) {}
     CQueue(const CQueue&) = delete;
     CQueue& operator=(const CQueue&) = delete;
 
+    // Queues the item whatever the bound.
     void Push(Item item) {
         std::scoped_lock lock(lock_);
-        items_.push_back(std::move(item));
-        signal_.Set();
+        Append(std::move(item));
+    }
+
+    // Queues the item once there is room: true, or false (the item dropped) when the terminate
+    // event came first.
+    bool PushWhenRoom(Item item, CTerminator& terminator) {
+        for (;;) {
+            {
+                std::scoped_lock lock(lock_);
+                if (HasRoom()) {
+                    Append(std::move(item));
+                    return true;
+                }
+                room_.Reset();
+            }
+            if (!terminator.WaitForObject(room_)) {
+                return false;
+            }
+        }
     }
 
     // Up to `limit` items from the front, removed, in order.
@@ -32,10 +67,17 @@ public:
         std::vector<Item> front;
         front.reserve(count);
         for (size_t i = 0; i < count; ++i) {
+            bytes_ -= QueuedBytes(items_.front());
             front.push_back(std::move(items_.front()));
             items_.pop_front();
         }
+        room_.Set();
         return front;
+    }
+
+    size_t Count() const {
+        std::scoped_lock lock(lock_);
+        return items_.size();
     }
 
     bool IsEmpty() const {
@@ -48,6 +90,8 @@ public:
         std::scoped_lock lock(lock_);
         const size_t count = items_.size();
         items_.clear();
+        bytes_ = 0;
+        room_.Set();
         return count;
     }
 
@@ -68,7 +112,19 @@ public:
     }
 
 private:
+    // Caller holds lock_.
+    bool HasRoom() const { return items_.empty() || (items_.size() < maxItems_ && bytes_ < maxBytes_); }
+    void Append(Item item) {
+        bytes_ += QueuedBytes(item);
+        items_.push_back(std::move(item));
+        signal_.Set();
+    }
+
+    const size_t maxItems_;
+    const size_t maxBytes_;
     mutable std::mutex lock_;
     std::deque<Item> items_;
+    size_t bytes_ = 0; // under lock_
     platform::Event signal_{platform::EventReset::Manual};
+    platform::Event room_{platform::EventReset::Manual};
 };

@@ -68,5 +68,6 @@ void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
     }
     const std::string wrapped = text_->Wrap(escaped);
     TraceBytes("CReceiveThread::WriteToQueue -- Data transmitted (including pre/postfix):", wrapped);
-    data_.Push(ComBstr(text_->Convert(wrapped)));
+    // While the host is behind, this waits: the device is not read meanwhile.
+    data_.PushWhenRoom(ComBstr(text_->Convert(wrapped)), Terminator());
 }

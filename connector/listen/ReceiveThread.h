@@ -3,6 +3,7 @@
 #include "connector/listen/BasicThread.h"
 #include "connector/listen/DWORDArray.h"
 #include "connector/listen/PacketAssembler.h"
+#include "connector/listen/PacketQueue.h"
 #include "connector/listen/PacketText.h"
 #include "connector/listen/Queue.h"
 #include "connector/listen/ReceiveSettings.h"
@@ -17,12 +18,13 @@ class CIoHolder;
 
 // The receive thread of listen mode, the one producer of the three queues: waits for the device
 // (the terminate event cancels the wait), cuts what arrives into packets (CPacketAssembler) and
-// queues them as text, queues the line states the device reports and the error that ends the
-// reading. A read error ends the thread; a device that is closed or whose peer left is waited on
-// without data until listen mode stops.
+// queues them as text (while the host is so far behind that the data queue is full, the device
+// is not read), queues the line states the device reports and the error that ends the reading. A
+// read error ends the thread; a device that is closed or whose peer left is waited on without
+// data until listen mode stops.
 class CReceiveThread final : public CBasicThread, private IPacketSink {
 public:
-    CReceiveThread(CTerminator& terminator, CIoHolder& device, CQueue<ComBstr>& data, CQueue<HRESULT>& errors,
+    CReceiveThread(CTerminator& terminator, CIoHolder& device, CPacketQueue& data, CQueue<HRESULT>& errors,
                    CQueue<CDWORDArray>& states)
         : CBasicThread(terminator), device_(device), data_(data), errors_(errors), states_(states) {}
 
@@ -36,7 +38,8 @@ public:
     // ended the thread) has been queued.
     bool DeviceEnded() const { return assembler_.DeviceEnded() || !IsRunning(); }
 
-    // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it.
+    // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it,
+    // waiting while the data queue is full; a stop drops it.
     void WriteToQueue(std::span<const uint8_t> bytes);
 
 protected:
@@ -49,7 +52,7 @@ private:
     void OnError(HRESULT error) override { errors_.Push(error); }
 
     CIoHolder& device_;
-    CQueue<ComBstr>& data_;
+    CPacketQueue& data_;
     CQueue<HRESULT>& errors_;
     CQueue<CDWORDArray>& states_;
     ReceiveSettings settings_; // host thread, before the start

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -582,6 +583,50 @@ TEST_F(ConnectorOperationsTest, ControlReleasedWhileOpenClosesItsDevice) {
         EXPECT_EQ(next->Close(), S_OK);
         std::filesystem::remove(TraceLogPath());
     }
+}
+
+// A host that does not pump while its line floods: the data queue fills up to its bound and no
+// further, the sender is held back by the line's own buffer, and once the host pumps every line
+// arrives in order.
+TEST_F(ConnectorOperationsTest, AHostThatFallsBehindHoldsTheSenderBackThenGetsEveryLine) {
+    constexpr size_t kLines = 200000;
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+    ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    std::string lines;
+    for (size_t number = 0; number < kLines; ++number) {
+        lines += std::to_string(number) + "\n";
+    }
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        line.Send(lines);
+        sent = true;
+    });
+    const CPacketQueue& queue = Access::Listener(*control).DataQueue();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!sent && queue.Count() < kMaxQueuedPackets && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The host stays behind a while longer: the receive thread reads no more meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(queue.Count(), kMaxQueuedPackets);
+    EXPECT_FALSE(sent);
+
+    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnData) == kLines; }));
+    sender.join();
+    size_t number = 0;
+    for (const auto& event : sink->events) {
+        if (event.dispid == VarnexEventDispId::OnData) {
+            const std::string expected = std::to_string(number++);
+            ASSERT_EQ(event.text, std::u16string(expected.begin(), expected.end()));
+        }
+    }
+    EXPECT_EQ(control->Close(), S_OK);
 }
 
 } // namespace

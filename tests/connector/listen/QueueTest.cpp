@@ -60,6 +60,52 @@ TEST(Queue, ConsumerSeesEveryItemOfABusyProducerInOrder) {
     }
 }
 
+// A bounded queue takes items while it has room by count and by bytes (an int weighs its size),
+// always one into an empty queue, and a full one lets a producer wait only until a stop begins.
+TEST(Queue, ABoundedQueueTakesItemsUpToItsBoundThenWaitsForRoomOrAStop) {
+    const struct {
+        size_t maxItems;
+        size_t maxBytes;
+        size_t fits;
+    } cases[] = {{3, CQueue<int>::kUnbounded, 3}, {CQueue<int>::kUnbounded, 2 * sizeof(int), 2}, {4, 1, 1}};
+    for (const auto& c : cases) {
+        CTerminator terminator;
+        CQueue<int> queue(c.maxItems, c.maxBytes);
+        terminator.TerminateEvent().Set();
+        int item = 0;
+        while (queue.PushWhenRoom(item, terminator)) {
+            ++item;
+        }
+        EXPECT_EQ(queue.Count(), c.fits) << c.maxItems << " items, " << c.maxBytes << " bytes";
+        queue.PopUpTo(1);
+        EXPECT_TRUE(queue.PushWhenRoom(item, terminator)) << "room again after a pop";
+        EXPECT_EQ(queue.Count(), c.fits);
+    }
+}
+
+TEST(Queue, AProducerHeldBackByTheBoundLosesNothingAndKeepsTheOrder) {
+    constexpr int kItems = 20000;
+    CTerminator terminator;
+    CQueue<int> queue(16, CQueue<int>::kUnbounded);
+    std::thread producer([&] {
+        for (int item = 0; item < kItems; ++item) {
+            ASSERT_TRUE(queue.PushWhenRoom(item, terminator));
+        }
+    });
+    std::vector<int> received;
+    while (static_cast<int>(received.size()) < kItems && queue.Wait(terminator)) {
+        EXPECT_LE(queue.Count(), 16u);
+        for (const int item : queue.PopUpTo(5)) {
+            received.push_back(item);
+        }
+    }
+    producer.join();
+    ASSERT_EQ(received.size(), static_cast<size_t>(kItems));
+    for (int item = 0; item < kItems; ++item) {
+        ASSERT_EQ(received[static_cast<size_t>(item)], item);
+    }
+}
+
 TEST(Queue, ClearDropsEverything) {
     CQueue<int> queue;
     queue.Push(1);
