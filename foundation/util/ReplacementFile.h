@@ -10,6 +10,8 @@ namespace plx {
 // A temporary file beside a target file that takes the target's place only when it is complete,
 // so a failed or interrupted write never destroys the file that was there. The temporary file
 // has the target's permissions (a new target: the default ones) and is removed unless committed.
+// It is named "<target>.XXXXXX.tmp" and stays locked (flock) while the replacement holds it, so a
+// new replacement of the same target removes the ones a killed process left, and only those.
 class CReplacementFile {
 public:
     explicit CReplacementFile(const char* targetPath);
