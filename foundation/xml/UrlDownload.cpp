@@ -91,6 +91,7 @@ struct TransferTarget {
     std::FILE* file;
     std::size_t maxBytes;
     std::size_t written = 0;
+    bool overLimit = false;
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
@@ -99,6 +100,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* context) {
     // A body without a stated size passes CURLOPT_MAXFILESIZE, so the limit is kept here; a short
     // count ends the transfer with a write error.
     if (target->maxBytes != 0 && bytes > target->maxBytes - target->written) {
+        target->overLimit = true;
         return 0;
     }
     target->written += bytes;
@@ -145,10 +147,6 @@ void ConfigureTransfer(CURL* curl, const char* url, TransferTarget& target,
 
 } // namespace
 
-int32_t DownloadUrlToFile(const char* url, const char* filePath) {
-    return DownloadUrlToFile(url, filePath, UrlDownloadOptions{});
-}
-
 int32_t DownloadUrlToFile(const char* url, const char* filePath, const UrlDownloadOptions& options) {
     const platform::UniqueFile file(std::fopen(plx::ToSystemPath(filePath).c_str(), "wb"));
     if (!file) {
@@ -166,6 +164,9 @@ int32_t DownloadUrlToFile(const char* url, const char* filePath, const UrlDownlo
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
     if (result == CURLE_OK && std::fflush(file.get()) != 0) {
         return platform::HResultFromErrno(errno);
+    }
+    if (target.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
+        return kDownloadTooLarge;
     }
     return CodeForCurlResult(result, httpStatus);
 }

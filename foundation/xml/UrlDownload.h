@@ -8,6 +8,9 @@
 
 namespace MRBXmlLib {
 
+// The result of a download whose body passes its size limit: HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE).
+inline constexpr int32_t kDownloadTooLarge = static_cast<int32_t>(0x800700DFu);
+
 // How one download runs, beyond what the plain form does.
 struct UrlDownloadOptions {
     // A proxy address ("http://host:port/") used for every host, whatever the environment's
@@ -23,9 +26,8 @@ struct UrlDownloadOptions {
 
 // Downloads an HTTP or HTTPS address (ANSI text) into an existing file (ANSI path), replacing
 // its content. Returns 0, or the HRESULT that tells why the download failed (INET_E_CANNOT_CONNECT,
-// INET_E_OBJECT_NOT_FOUND, ...). Redirects are followed within HTTP and HTTPS only.
-int32_t DownloadUrlToFile(const char* url, const char* filePath);
-// The same with options: a body over the limit fails with INET_E_DOWNLOAD_FAILURE.
+// INET_E_OBJECT_NOT_FOUND, ...; kDownloadTooLarge for a body over the options' limit). Redirects
+// are followed within HTTP and HTTPS only.
 int32_t DownloadUrlToFile(const char* url, const char* filePath, const UrlDownloadOptions& options);
 
 } // namespace MRBXmlLib

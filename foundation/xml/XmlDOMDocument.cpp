@@ -11,13 +11,17 @@
 #include "foundation/xml/UrlDownload.h"
 #include "foundation/xml/XmlErrorCapture.h"
 #include "foundation/xml/XmlErrorMap.h"
+#include "foundation/xml/XmlFileParser.h"
 #include "foundation/xml/XmlMemory.h"
+#include "foundation/xml/XmlReadBackCheck.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/SystemMessage.h"
+#include "platform/errors/WinError.h"
 
-#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <string>
 
 namespace MRBXmlLib {
@@ -27,6 +31,10 @@ namespace {
 constexpr int32_t kFileNotFound = 2;
 constexpr int32_t kNoDocument = -1;
 constexpr char kDownloadPrefix[] = "MXL";
+constexpr auto kInvalidData = static_cast<int32_t>(platform::ERROR_INVALID_DATA);
+// A document by address is small; an endless or hostile answer must not fill the disk.
+constexpr std::size_t kMaxDownloadBytes = std::size_t{64} * 1024 * 1024;
+constexpr long kDownloadTimeoutSeconds = 300;
 
 // libxml2's error handler collects into text for as long as one load or save runs.
 class ScopedErrorSink {
@@ -74,6 +82,18 @@ int32_t ReportFileError(int errnoValue, const plx::CAStr& collected, plx::CError
         FillXmlErrorRecord(*record, code, message.c_str(), path, 0, 0, collected.c_str());
     }
     return code;
+}
+
+// What the record says of a failed download.
+plx::CAStr DownloadFailureText(int32_t code) {
+    plx::CAStr text;
+    if (code == kDownloadTooLarge) {
+        text.Format("The document is larger than %zu MiB and was not loaded.",
+                    kMaxDownloadBytes / (1024 * 1024));
+    } else {
+        text.Format("The document could not be downloaded (error 0x%08X).", static_cast<unsigned>(code));
+    }
+    return text;
 }
 
 } // namespace
@@ -136,10 +156,9 @@ int32_t XmlDOMDocument::Load(const char* path, plx::CErrorInfo* record) {
     if (!webAddress && !plx::FileExists(location.c_str())) {
         return kFileNotFound;
     }
-    int32_t code = Parse(location.c_str(), record);
-    if (code != 0 && webAddress) {
-        code = LoadByDownload(location.c_str(), record, code);
-    }
+    // libxml2 is never given an address: its own client has no size or time limit.
+    const int32_t code =
+        webAddress ? LoadByDownload(location.c_str(), record) : Parse(location.c_str(), record);
     if (code != 0) {
         return code;
     }
@@ -150,30 +169,56 @@ int32_t XmlDOMDocument::Parse(const char* path, plx::CErrorInfo* record) {
     plx::CAStr collected;
     ScopedErrorSink sink(collected);
     xmlResetLastError();
-    // NOBLANKS drops the whitespace-only text between elements (the indentation of a saved file)
-    // for this parse only, where xmlKeepBlanksDefault would change the thread's defaults.
-    xmlDocPtr doc = xmlReadFile(plx::ToSystemPath(path).c_str(), nullptr, XML_PARSE_NOBLANKS);
+    ParseRefusal refusal;
+    xmlDocPtr doc = ParseDocumentFile(plx::ToSystemPath(path).c_str(), refusal);
     if (doc != nullptr) {
         Attach(doc);
         return 0;
     }
-    return GetLastError(&collected, record, path);
+    if (!refusal.refused) {
+        return GetLastError(&collected, record, path);
+    }
+    // Whatever libxml2 recorded after the parse was stopped is not the reason.
+    xmlResetLastError();
+    collected += "\n";
+    collected += kEntityDeclarationRefused;
+    if (record != nullptr) {
+        FillXmlErrorRecord(*record, kInvalidData, kEntityDeclarationRefused, path, refusal.line,
+                           refusal.column, collected.c_str());
+    }
+    return kInvalidData;
 }
 
-int32_t XmlDOMDocument::LoadByDownload(const char* address, plx::CErrorInfo* record, int32_t parseCode) {
+int32_t XmlDOMDocument::LoadByDownload(const char* address, plx::CErrorInfo* record) {
     plx::CAStr directory;
     plx::CAStr file;
     if (!plx::GetTempDir(directory) || !plx::MakeTempFileName(directory.c_str(), kDownloadPrefix, file)) {
-        return parseCode;
+        return ReportFileError(errno, plx::CAStr(), record, address);
     }
     const plx::ScopedFileRemoval removal(file);
-    const int32_t code = DownloadUrlToFile(address, file.c_str());
-    return code != 0 ? code : Load(file.c_str(), record);
+    UrlDownloadOptions options;
+    options.maxBytes = kMaxDownloadBytes;
+    options.totalTimeoutSeconds = kDownloadTimeoutSeconds;
+    const int32_t code = DownloadUrlToFile(address, file.c_str(), options);
+    if (code != 0) {
+        if (record != nullptr) {
+            FillXmlErrorRecord(*record, code, DownloadFailureText(code).c_str(), address, 0, 0, "");
+        }
+        return code;
+    }
+    return Parse(file.c_str(), record);
 }
 
 int32_t XmlDOMDocument::Save(const char* path, plx::CErrorInfo* record, bool bFormat) {
     if (!IsValid() || path == nullptr || *path == '\0') {
         return kNoDocument;
+    }
+    // The file that is there stays unless the new one will read back.
+    if (const plx::CAStr problem = FindValueTheLoaderRefuses(GetDoc()); !problem.IsEmpty()) {
+        if (record != nullptr) {
+            FillXmlErrorRecord(*record, kInvalidData, problem.c_str(), path, 0, 0, "");
+        }
+        return kInvalidData;
     }
     plx::CAStr collected;
     ScopedErrorSink sink(collected);

@@ -37,12 +37,15 @@ public:
     bool Create(const char* rootName);
 
     // Loads a local file, a bare file name found in the current directory or by plx::ResolveFile,
-    // or an HTTP or HTTPS address (downloaded when libxml2 cannot read it itself). Returns 0, 2
-    // for a missing local file, the mapped parser code, the download's HRESULT, or -1; a parser
-    // error fills the record.
+    // or an HTTP or HTTPS address (downloaded once, at most 64 MiB, into the temporary folder
+    // and parsed from there). A document that declares entities is refused with ERROR_INVALID_DATA.
+    // Returns 0, 2 for a missing local file, the mapped parser code, the download's HRESULT, or
+    // -1; a parser or download error fills the record.
     int32_t Load(const char* path, plx::CErrorInfo* record);
     // Writes the document, indented with bFormat. The file is replaced only by a complete new
-    // one. Returns 0 or an error code, with the record filled.
+    // one, and only when Load will read it back: a value XML cannot hold, or one past the
+    // parser's limits, refuses the save with ERROR_INVALID_DATA and a message naming it.
+    // Returns 0 or an error code, with the record filled.
     int32_t Save(const char* path, plx::CErrorInfo* record, bool bFormat);
 
     // Installs CollectXmlError as this thread's libxml2 error handler, collecting into text.
@@ -55,7 +58,7 @@ public:
 
 private:
     int32_t Parse(const char* path, plx::CErrorInfo* record);
-    int32_t LoadByDownload(const char* address, plx::CErrorInfo* record, int32_t parseCode);
+    int32_t LoadByDownload(const char* address, plx::CErrorInfo* record);
 
     XmlDOMDocumentData* data_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,8 @@ namespace testing_support {
 namespace {
 
 constexpr int kReadTimeoutMs = 10000;
+constexpr int kStreamPollMs = 100;
+constexpr std::size_t kStreamBlockBytes = 64 * 1024;
 
 std::string ReadRequestHead(int client) {
     std::string request;
@@ -94,7 +97,12 @@ LocalHttpServer::~LocalHttpServer() {
 
 void LocalHttpServer::Serve(const std::string& path, const std::string& body, bool chunked) {
     const std::scoped_lock guard(lock_);
-    resources_[path] = Resource{body, chunked, 0};
+    resources_[path] = Resource{body, chunked, 0, false};
+}
+
+void LocalHttpServer::ServeEndless(const std::string& path) {
+    const std::scoped_lock guard(lock_);
+    resources_[path] = Resource{"<?xml version=\"1.0\"?>\n<root>", false, 0, true};
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
@@ -151,11 +159,37 @@ void LocalHttpServer::Answer(int client) {
         requestLines_.push_back(line);
     }
     WaitWhileHeld();
-    SendAll(client, ResponseFor(RequestedPath(line)));
+    bool endless = false;
+    SendAll(client, ResponseFor(RequestedPath(line), endless));
+    if (endless) {
+        StreamUntilClosed(client);
+    }
     shutdown(client, SHUT_WR);
 }
 
-std::string LocalHttpServer::ResponseFor(const std::string& path) {
+void LocalHttpServer::StreamUntilClosed(int client) {
+    const std::string block(kStreamBlockBytes, ' ');
+    for (;;) {
+        {
+            const std::scoped_lock guard(lock_);
+            if (stopping_) {
+                return;
+            }
+        }
+        // A client that stops reading must not keep the server from stopping.
+        pollfd writable{client, POLLOUT, 0};
+        const int ready = poll(&writable, 1, kStreamPollMs);
+        if (ready < 0 || (ready > 0 && (writable.revents & (POLLERR | POLLHUP)) != 0)) {
+            return;
+        }
+        if (ready > 0 && send(client, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 &&
+            errno != EAGAIN) {
+            return;
+        }
+    }
+}
+
+std::string LocalHttpServer::ResponseFor(const std::string& path, bool& endless) {
     const std::scoped_lock guard(lock_);
     const auto found = resources_.find(path);
     if (found == resources_.end()) {
@@ -164,6 +198,10 @@ std::string LocalHttpServer::ResponseFor(const std::string& path) {
     Resource& resource = found->second;
     ++resource.requests;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n";
+    endless = resource.endless;
+    if (endless) {
+        return head + "\r\n" + resource.body;
+    }
     if (!resource.chunked) {
         return head + "Content-Length: " + std::to_string(resource.body.size()) + "\r\n\r\n" + resource.body;
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -462,6 +463,8 @@ TEST_F(ConfigurationFileTest, UnreadableFilesChangeNothing) {
         "not xml at all",
         "",
         "<?xml version=\"1.0\"?>\n<root><Settings/></root>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE root [<!ENTITY e \"x\">]>\n"
+        "<root><Configuration><Varnex Host=\"&e;\"/></Configuration></root>",
     };
     for (const std::string& text : texts) {
         CDocumentSettings document = GoldenDocument("");
@@ -486,6 +489,50 @@ TEST_F(ConfigurationFileTest, AnUnparsableFileReportsTheParser) {
     EXPECT_NE(0, error.GetCode());
     EXPECT_STRNE("", error.GetMessage());
     EXPECT_NE(nullptr, error.GetDetails().Find("broken.DKI"));
+}
+
+// A save never leaves a file the program cannot open again: what XML cannot hold is refused, naming
+// the field, and the file that was there stays.
+TEST_F(ConfigurationFileTest, SettingsTheFileCannotHoldRefuseTheSaveAndKeepTheFile) {
+    // Scripts are stored in Base64, four characters for three bytes, and one text holds at most
+    // 10,000,000 bytes.
+    constexpr int kLongestScript = 7500000;
+    const struct {
+        const char* field;
+        std::function<void(CDocumentSettings&)> set;
+        const char* message;
+    } cases[] = {
+        {"Host", [](CDocumentSettings& d) { d.Varnex.SetHost("local\x01host"); },
+         "The value of \"Host\" in \"Varnex\" holds the character U+0001"},
+        {"Path", [](CDocumentSettings& d) { d.File.SetPath("/var/\x1Flog/"); },
+         "The value of \"Path\" in \"Logfile\" holds the character U+001F"},
+        {"Delimiter", [](CDocumentSettings& d) { d.Varnex.SetDelimiter("\x0C"); },
+         "The value of \"Delimiter\" in \"Varnex\" holds the character U+000C"},
+        {"OnData",
+         [](CDocumentSettings& d) {
+             d.JavaScript.OnData = plx::CAStr(std::string(kLongestScript + 1, ';').c_str());
+         },
+         "The text of \"ScriptOnDataV2\" is too long to be stored"},
+    };
+    const std::string before = WriteDocument(GoldenDocument(""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        CDocumentSettings document = GoldenDocument("");
+        c.set(document);
+        plx::CErrorInfo error;
+        EXPECT_EQ(13, configuration_file::Write(PathOf("written.DKI").c_str(), document, error));
+        EXPECT_EQ(0U, std::string(error.GetMessage()).rfind(c.message, 0)) << error.GetMessage();
+        EXPECT_EQ(before, app_test::ReadFileText(PathOf("written.DKI")));
+    }
+
+    CDocumentSettings longest = GoldenDocument("");
+    longest.JavaScript.OnData = plx::CAStr(std::string(kLongestScript, ';').c_str());
+    WriteDocument(longest);
+    CDocumentSettings reread;
+    plx::CErrorInfo error;
+    ASSERT_EQ(ReadResult::Loaded, configuration_file::Read(PathOf("written.DKI").c_str(), reread, error))
+        << error.GetMessage();
+    EXPECT_EQ(kLongestScript, reread.JavaScript.OnData.GetLength());
 }
 
 } // namespace

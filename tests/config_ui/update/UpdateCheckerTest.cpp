@@ -1,5 +1,7 @@
 #include "config_ui/update/UpdateChecker.h"
 #include "config_ui/update/SystemProxy.h"
+#include "foundation/xml/UrlDownload.h"
+#include "platform/errors/WinError.h"
 
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -28,7 +30,6 @@ using testing_support::ScopedTempDir;
 constexpr char kListPath[] = "/download/update-file-list.xml";
 constexpr int32_t kCannotConnect = static_cast<int32_t>(0x800C0004u);
 constexpr int32_t kObjectNotFound = static_cast<int32_t>(0x800C0006u);
-constexpr int32_t kDownloadFailure = static_cast<int32_t>(0x800C0008u);
 constexpr int32_t kInvalidUrl = static_cast<int32_t>(0x800C0002u);
 constexpr int32_t kAborted = static_cast<int32_t>(0x80004004u);
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
@@ -288,8 +289,13 @@ TEST_F(UpdateCheckerTest, FailuresReportTheirCodeAndLeaveNoFile) {
         {"refused", closed, std::nullopt, false, kCannotConnect},
         {"malformed", server_.Url(""), std::string("<products><product>"), false, std::nullopt},
         {"empty", server_.Url(""), std::string(), false, std::nullopt},
-        {"over the cap, sized", server_.Url(""), std::string(1024 * 1024 + 1, ' '), false, kDownloadFailure},
-        {"over the cap, unsized", server_.Url(""), std::string(1024 * 1024 + 1, ' '), true, kDownloadFailure},
+        {"entity declarations", server_.Url(""),
+         std::string("<!DOCTYPE products [<!ENTITY e \"x\">]><products><product lang=\"&e;\"/></products>"),
+         false, static_cast<int32_t>(platform::ERROR_INVALID_DATA)},
+        {"over the cap, sized", server_.Url(""), std::string(1024 * 1024 + 1, ' '), false,
+         MRBXmlLib::kDownloadTooLarge},
+        {"over the cap, unsized", server_.Url(""), std::string(1024 * 1024 + 1, ' '), true,
+         MRBXmlLib::kDownloadTooLarge},
         {"ftp", "ftp://127.0.0.1:" + std::to_string(ClosedPort()), std::nullopt, false, kInvalidUrl},
     };
     // The 404 comes first, while nothing is registered under the list's path.

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -141,6 +144,56 @@ TEST_F(XmlLoadTest, UnrecordedOrMappedFailuresGiveTheirCodes) {
     EXPECT_EQ(record_.GetCode(), 4306);
 }
 
+// An internal subset that declares a 100 kB entity, and a value that refers to it 2,000 times:
+// 106 kB on disk, 200 MB at every read of the value.
+std::string EntityExpansionDocument() {
+    std::string references;
+    for (int i = 0; i < 2000; ++i) {
+        references += "&e;";
+    }
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE root [\n<!ENTITY e \"" + std::string(100000, 'A') +
+           "\">\n]>\n<root><Configuration><Varnex Host=\"" + references + "\"/></Configuration></root>\n";
+}
+
+TEST_F(XmlLoadTest, DocumentsDeclaringEntitiesAreRefusedWhereTheyDeclareThem) {
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"expansion in an attribute", EntityExpansionDocument()},
+        {"nested in content", "<!DOCTYPE r [\n<!ENTITY a \"xxxxxxxxxx\">\n<!ENTITY b "
+                              "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n<r>&b;</r>"},
+        {"parameter entity", "<!DOCTYPE r [\n<!ENTITY % p \"<!ELEMENT r ANY>\">\n%p;\n]>\n<r/>"},
+        {"external entity", "<!DOCTYPE r [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n<r>&x;</r>"},
+        {"unparsed entity",
+         "<!DOCTYPE r [\n<!NOTATION n SYSTEM \"n\">\n<!ENTITY u SYSTEM \"u.bin\" NDATA n>\n]>\n<r/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedFile file(folder_.Path() / "entities.xml", c.content);
+        const std::string path = Path(folder_, "entities.xml");
+        EXPECT_EQ(document_.Load(path.c_str(), &record_), 13);
+        EXPECT_FALSE(document_.IsValid());
+        EXPECT_EQ(record_.GetCode(), 13);
+        EXPECT_STREQ(record_.GetMessage(), "entity declarations are not allowed");
+        const std::string details = record_.GetDetails().c_str();
+        EXPECT_EQ(details.rfind("Filename: " + path + " Line: ", 0), 0U) << details;
+        EXPECT_NE(details.find("\nentity declarations are not allowed\nEND\n"), std::string::npos) << details;
+    }
+}
+
+TEST_F(XmlLoadTest, ADocumentTypeWithoutEntitiesAndThePredefinedOnesStillLoad) {
+    const ScopedFile file(
+        folder_.Path() / "typed.xml",
+        "<!DOCTYPE root [\n<!ELEMENT root ANY>\n]>\n<root a=\"&lt;&#65;&amp;\">&gt;&#x42;</root>");
+    ASSERT_EQ(document_.Load("typed.xml", &record_), 0);
+    XmlDOMNode root;
+    ASSERT_TRUE(document_.GetRootElement(root));
+    plx::CAStr text;
+    EXPECT_STREQ(root.GetAttribute("a", "", text), "<A&");
+    EXPECT_STREQ(root.GetContent("", text), ">B");
+}
+
 TEST_F(XmlLoadTest, ALoadReplacesTheDocumentAndAFailedOneLeavesNone) {
     const ScopedFile good(folder_.Path() / "good.xml", "<good/>");
     const ScopedFile bad(folder_.Path() / "bad.xml", kMalformed);
@@ -242,6 +295,83 @@ TEST_F(XmlSaveTest, SavesIndentedAndReloadsToTheSameSerialisation) {
         std::string(before.c_str()),
         "<Configuration><Common Name=\"Gr&#xFC;&#xDF;e &lt;&amp;&gt; &quot;q&quot;&#10;&#9;\" Port=\"-5\"/>"
         "<ScriptOnDataV2>a &lt; b &amp; c \xE4&#13;</ScriptOnDataV2></Configuration>");
+}
+
+TEST_F(XmlSaveTest, AValueXmlCannotHoldRefusesTheSaveAndKeepsTheFile) {
+    const std::string path = Path(folder_, "doc.dki");
+    std::ofstream(path) << "previous content";
+    XmlDOMNode common;
+    ASSERT_TRUE(configuration_.GetChild("Common", common, false));
+    for (const char control : {'\x01', '\x08', '\x0B', '\x0C', '\x0E', '\x1F'}) {
+        SCOPED_TRACE(static_cast<int>(control));
+        common.SetAttribute("Host", (std::string("a") + control + "b").c_str());
+        EXPECT_EQ(document_.Save(path.c_str(), &record_, true), 13);
+        EXPECT_EQ(record_.GetCode(), 13);
+        char expected[256];
+        std::snprintf(expected, sizeof expected,
+                      "The value of \"Host\" in \"Common\" holds the character U+%04X, which an XML "
+                      "document cannot store, not even as a character reference.",
+                      static_cast<unsigned>(control));
+        EXPECT_STREQ(record_.GetMessage(), expected);
+        EXPECT_EQ(ReadWholeFile(path), "previous content");
+    }
+    common.SetAttribute("Host", "a\tb");
+    EXPECT_EQ(document_.Save(path.c_str(), &record_, true), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// The largest values the save accepts read back, and one character more is refused, naming it.
+TEST_F(XmlSaveTest, ValuesUpToTheLoadersLimitsRoundTripAndLongerOnesAreRefused) {
+    // A text node holds 10,000,000 bytes; the values of one element, each character possibly
+    // written as a reference such as "&#x20AC;", must fit half the parser's look-ahead.
+    constexpr std::size_t kTextBytes = 10000000;
+    const std::size_t attributeCharacters = (5000000 - std::strlen("Big") - 3 - std::strlen("V") - 4) / 10;
+    const struct {
+        const char* name;
+        std::string longest;
+        std::function<void(XmlDOMNode&, const std::string&)> set;
+        std::function<std::string(XmlDOMNode&)> get;
+        std::string refusal;
+    } cases[] = {
+        {"text", std::string(kTextBytes, 'x'),
+         [](XmlDOMNode& node, const std::string& v) { node.SetContent(v.c_str()); },
+         [](XmlDOMNode& node) {
+             plx::CAStr out;
+             return std::string(node.GetContent("", out));
+         },
+         "The text of \"Big\" is too long to be stored: 10000001 bytes, at most 10000000."},
+        {"attribute", std::string(attributeCharacters, '\x80'),
+         [](XmlDOMNode& node, const std::string& v) { node.SetAttribute("V", v.c_str()); },
+         [](XmlDOMNode& node) {
+             plx::CAStr out;
+             return std::string(node.GetAttribute("V", "", out));
+         },
+         "The values of \"Big\" are too long to be stored; its longest is \"V\" with " +
+             std::to_string(attributeCharacters + 1) + " characters."},
+    };
+    const std::string path = Path(folder_, "big.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDOMDocument document;
+        XmlDOMNode root;
+        XmlDOMNode big;
+        ASSERT_TRUE(document.Create("root") && document.GetRootElement(root) && root.AddChild("Big", big));
+        c.set(big, c.longest);
+        ASSERT_EQ(document.Save(path.c_str(), &record_, true), 0) << record_.GetMessage();
+        XmlDOMDocument reloaded;
+        XmlDOMNode reloadedRoot;
+        XmlDOMNode reloadedBig;
+        ASSERT_EQ(reloaded.Load(path.c_str(), &record_), 0) << record_.GetMessage();
+        ASSERT_TRUE(reloaded.GetRootElement(reloadedRoot) &&
+                    reloadedRoot.GetChild("Big", reloadedBig, false));
+        EXPECT_TRUE(c.get(reloadedBig) == c.longest);
+
+        c.set(big, c.longest + c.longest.back());
+        EXPECT_EQ(document.Save(path.c_str(), &record_, true), 13);
+        EXPECT_EQ(std::string(record_.GetMessage()), c.refusal);
+    }
 }
 
 TEST_F(XmlSaveTest, SavesUnindentedWithoutFormat) {

@@ -1,5 +1,7 @@
 #include "foundation/xml/XmlDOMDocument.h"
 
+#include "foundation/xml/UrlDownload.h"
+
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,9 +22,6 @@ using testing_support::ScopedTempDir;
 constexpr char kList[] = "<?xml version=\"1.0\"?>\n<Products><Product code=\"DRAVIK\"/></Products>\n";
 constexpr int32_t kObjectNotFound = static_cast<int32_t>(0x800C0006u);
 constexpr int32_t kCannotConnect = static_cast<int32_t>(0x800C0004u);
-// libxml2's "failed to load HTTP resource" (1549) and "Start tag expected" (4), as mapped.
-constexpr int32_t kReadFault = 30;
-constexpr int32_t kEmptyDocument = 4306;
 
 class XmlHttpLoadTest : public testing::Test {
 protected:
@@ -45,28 +44,42 @@ protected:
     plx::CErrorInfo record_;
 };
 
-TEST_F(XmlHttpLoadTest, LibxmlReadsAPlainAddressItself) {
-    server_.Serve("/products.xml", kList);
-    EXPECT_EQ(document_.Load(server_.Url("/products.xml").c_str(), &record_), 0);
-    EXPECT_EQ(RootName(), "Products");
-    EXPECT_EQ(server_.RequestCount("/products.xml"), 1);
-    EXPECT_TRUE(TemporaryFolderIsEmpty());
-}
-
-TEST_F(XmlHttpLoadTest, WhatLibxmlCannotReadIsDownloadedAndLoaded) {
-    server_.Serve("/products.xml", kList, true);
-    EXPECT_EQ(document_.Load(server_.Url("/products.xml").c_str(), &record_), 0);
-    EXPECT_EQ(RootName(), "Products");
-    EXPECT_EQ(server_.RequestCount("/products.xml"), 2);
-    // The record keeps the direct parse's error; callers look at the result first.
-    EXPECT_EQ(record_.GetCode(), kEmptyDocument);
-    EXPECT_TRUE(TemporaryFolderIsEmpty());
+TEST_F(XmlHttpLoadTest, AnAddressIsDownloadedOnceAndLoaded) {
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "sized");
+        const std::string path = chunked ? "/chunked.xml" : "/sized.xml";
+        server_.Serve(path, kList, chunked);
+        EXPECT_EQ(document_.Load(server_.Url(path).c_str(), &record_), 0);
+        EXPECT_EQ(RootName(), "Products");
+        EXPECT_EQ(server_.RequestCount(path), 1);
+        EXPECT_TRUE(TemporaryFolderIsEmpty());
+    }
 }
 
 TEST_F(XmlHttpLoadTest, AMissingResourceGivesTheDownloadsResult) {
     EXPECT_EQ(document_.Load(server_.Url("/missing.xml").c_str(), &record_), kObjectNotFound);
     EXPECT_FALSE(document_.IsValid());
-    EXPECT_EQ(record_.GetCode(), kReadFault);
+    EXPECT_EQ(record_.GetCode(), kObjectNotFound);
+    EXPECT_EQ(
+        std::string(record_.GetDetails().c_str()).rfind("Filename: " + server_.Url("/missing.xml") + " ", 0),
+        0U);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(XmlHttpLoadTest, ABodyWithoutEndIsCutAtItsLimitAndLeavesNoFile) {
+    server_.ServeEndless("/endless.xml");
+    EXPECT_EQ(document_.Load(server_.Url("/endless.xml").c_str(), &record_), MRBXmlLib::kDownloadTooLarge);
+    EXPECT_FALSE(document_.IsValid());
+    EXPECT_EQ(record_.GetCode(), MRBXmlLib::kDownloadTooLarge);
+    EXPECT_STREQ(record_.GetMessage(), "The document is larger than 64 MiB and was not loaded.");
+    EXPECT_EQ(server_.RequestCount("/endless.xml"), 1);
+    EXPECT_TRUE(TemporaryFolderIsEmpty());
+}
+
+TEST_F(XmlHttpLoadTest, ADownloadedDocumentDeclaringEntitiesIsRefused) {
+    server_.Serve("/entities.xml", "<!DOCTYPE r [<!ENTITY e \"x\">]><r a=\"&e;\"/>");
+    EXPECT_EQ(document_.Load(server_.Url("/entities.xml").c_str(), &record_), 13);
+    EXPECT_STREQ(record_.GetMessage(), "entity declarations are not allowed");
     EXPECT_TRUE(TemporaryFolderIsEmpty());
 }
 
