@@ -181,11 +181,11 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
             }
         }
         read = true;
-        if (FAILED(assembly.error) || assembly.deviceEnded || (Expires() && TimedOut(assembly)) ||
+        // The cancel event is looked at last: that costs a system call, and the check after the
+        // loop catches a stop whatever ended it.
+        if (FAILED(assembly.error) || assembly.deviceEnded ||
+            (assembly.delimiterAt && !rules_.lastDelimiterMode) || (Expires() && TimedOut(assembly)) ||
             assembly.have >= static_cast<size_t>(rules_.maxPacketSize) || cancel.IsSet()) {
-            break;
-        }
-        if (assembly.delimiterAt && !rules_.lastDelimiterMode) {
             break;
         }
     }

@@ -20,7 +20,9 @@ size_t QueuedBytes(const Item&) {
 
 // A FIFO between listen mode's receive thread (the one producer) and one delivery thread (the one
 // consumer). The signal is reset only under the lock and only when the queue is empty, and set
-// under the lock by every Push, so a Push between the reset and the consumer's wait is never lost.
+// under the lock by every Push into an empty queue, so it is set whenever an item waits and a Push
+// between the reset and the consumer's wait is never lost. (Setting it costs a system call: a Push
+// behind other items leaves it as it is.)
 //
 // A bounded queue holds at most `maxItems` items and `maxBytes` bytes (QueuedBytes), but always
 // takes one item when it is empty: PushWhenRoom waits for the consumer meanwhile, so the producer
@@ -117,7 +119,9 @@ private:
     void Append(Item item) {
         bytes_ += QueuedBytes(item);
         items_.push_back(std::move(item));
-        signal_.Set();
+        if (items_.size() == 1) {
+            signal_.Set();
+        }
     }
 
     const size_t maxItems_;
