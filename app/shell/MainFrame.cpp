@@ -158,6 +158,7 @@ void CMainFrame::PrepareView(bool atStart) {
     }
     RemoveExitItem();
     view->OnInitialUpdate();
+    FocusForm();
     if (!atStart && Document()->Settings().Common.StartMinimized != 0) {
         MinimizeMainWindow();
     }
@@ -420,6 +421,12 @@ void CMainFrame::SetAcquisitionState(AcquisitionState state) {
     UpdateTrayIcon();
 }
 
+void CMainFrame::FocusForm() {
+    if (CDravikView* view = View(); view != nullptr && view->Form() != nullptr) {
+        view->Form()->FocusFirstControl();
+    }
+}
+
 void CMainFrame::OnIconize(wxIconizeEvent& event) {
     event.Skip();
     if (event.IsIconized()) {
@@ -450,6 +457,9 @@ void CMainFrame::RestoreFromTray() {
     // The tray may be inside its own handler: it goes once that has returned.
     CallAfter([tray = std::shared_ptr<CSystemTray>(std::move(tray_))] {});
     RemoveCloseItem();
+    // Hidden, the window lost its focus, and the toolkit gives a window that shows again its first
+    // control that takes the keyboard, the read-only next log file name.
+    FocusForm();
 }
 
 void CMainFrame::InsertCloseItem() {

@@ -77,6 +77,7 @@ private:
     void OnHotKey();
 
     void RestoreFromTray();
+    void FocusForm();
     void InsertCloseItem();
     void RemoveCloseItem();
     void RemoveExitItem();

@@ -52,3 +52,7 @@ void CDravikForm::OnInitialUpdate() {
         AddAnchor(button, ANCHOR_MOVE_X | ANCHOR_MOVE_Y);
     }
 }
+
+void CDravikForm::FocusFirstControl() {
+    startButton->SetFocus();
+}

@@ -26,6 +26,10 @@ public:
 
     // Fits the frame around the form and anchors the children; once, for the first document.
     void OnInitialUpdate() override;
+    // Gives the keyboard to the Start button, the form's first control that does something with a
+    // key: the next log file's name before it is there to be read, and the protocol list answers
+    // no key until a line is chosen with the mouse.
+    void FocusFirstControl();
 
     wxButton* startButton;
     CProtocolList* protocol;

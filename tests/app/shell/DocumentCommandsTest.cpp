@@ -20,6 +20,7 @@
 #include "tests/support/TrayHost.h"
 
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/WindowActivation.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -35,6 +36,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "tests/support/X11WindowTree.h"
 
 #include <filesystem>
 #include <fstream>
@@ -287,11 +290,19 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionAtCloseCancelKeepsTheWindowNoCloses)
     EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
 }
 
-// Another X client, holding keys of its own.
+// Another X client: one holding keys of its own, or a task bar minimising a window.
 class OtherClient {
 public:
     OtherClient() : display_(XOpenDisplay(nullptr)) {}
     ~OtherClient() { XCloseDisplay(display_); }
+    // Asks the window manager to minimise the window of this title.
+    bool Minimize(const wxString& title) {
+        const Window window = FindWindowNamed(display_, DefaultRootWindow(display_), title.ToStdString());
+        if (window != 0) {
+            platform::x11::MinimizeWindow(display_, window);
+        }
+        return window != 0;
+    }
     bool Grab(KeySym key) {
         platform::x11::ErrorTrap trap(display_);
         XGrabKey(display_, XKeysymToKeycode(display_, key), 0, DefaultRootWindow(display_), False,
@@ -411,6 +422,43 @@ TEST_F(DocumentCommandsTest, MinimisedToATrayTheMenuGetsCloseAndARestoreTakesBot
     ASSERT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
     EXPECT_EQ(main_menu::FindMenuItem(communication, "&Close"), -1);
     EXPECT_TRUE(YieldUntil([&] { return host.IconScreenRect().IsEmpty(); }));
+}
+
+// The keyboard goes to the Start button, not to the read-only next log file name, whenever a
+// document comes up (at the start, after Open, here by Ctrl+O, and after New) and whenever the
+// window comes back from the tray; a key then acts.
+TEST_F(DocumentCommandsTest, ADocumentThatComesUpGivesTheKeyboardToTheStartButton) {
+    TrayHost host;
+    CDravikForm& form = *frame_->View()->Form();
+    const auto startButtonHasTheKeyboard = [&] {
+        return YieldUntil([&] { return wxWindow::FindFocus() == form.startButton; }, 3s);
+    };
+    EXPECT_TRUE(startButtonHasTheKeyboard()) << "at the start";
+
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(
+        WriteDocument("focus.DKI", [](CDocumentSettings& s) { s.Common.SystemTray = 1; }).string()));
+    frame_->Raise();
+    wxUIActionSimulator input;
+    input.Char('O', wxMOD_CONTROL);
+    ASSERT_TRUE(YieldUntil([&] { return Title() == "focus.DKI - Calvaro Dravik"; }));
+    EXPECT_TRUE(startButtonHasTheKeyboard()) << "after Open";
+
+    // Minimised by the window manager, the window hides behind the tray icon and loses its focus.
+    ASSERT_TRUE(OtherClient().Minimize(Title()));
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !frame_->IsShown(); }));
+    ASSERT_TRUE(YieldUntil([&] { return !host.IconScreenRect().IsEmpty(); }));
+    const wxRect icon = host.IconScreenRect();
+    input.MouseMove(icon.GetPosition() + icon.GetSize() / 2);
+    input.MouseClick();
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
+    EXPECT_TRUE(startButtonHasTheKeyboard()) << "back from the tray";
+
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(startButtonHasTheKeyboard()) << "after New";
+
+    input.Char(WXK_SPACE);
+    EXPECT_TRUE(YieldUntil([&] { return frame_->View()->IsRunning(); }));
 }
 
 using HotKeyTest = DocumentCommandsTest;
