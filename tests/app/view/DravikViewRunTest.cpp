@@ -209,6 +209,9 @@ TEST_F(DravikViewTest, PeerEndingATcpConnectionIsALostConnectionAndTheRestartCon
     ASSERT_TRUE(view_->IsRunning());
     EXPECT_EQ(Status(*view_), "Data Acquisition running on TCP/IP (Host: 127.0.0.1, Port: " + port + ").");
     ASSERT_TRUE(peer.Accept());
+    // The document's keep-alive reaches the socket: on, after 60 s of silence.
+    EXPECT_EQ(peer.DeviceKeepAlive().enabled, 1);
+    EXPECT_EQ(peer.DeviceKeepAlive().idleSeconds, 60);
     peer.Send("one\r\n");
     ASSERT_TRUE(RunUntil([&] { return Count(*view_) == "001"; }));
 

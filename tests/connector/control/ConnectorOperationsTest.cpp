@@ -8,6 +8,7 @@
 #include "platform/files/UniqueFd.h"
 #include "tests/connector/control/ConnectorEventRecorder.h"
 #include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/io/LoopbackPeer.h"
 #include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -627,6 +628,39 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindHoldsTheSenderBackThenGetsEv
         }
     }
     EXPECT_EQ(control->Close(), S_OK);
+}
+
+// The text after "#" in Service is the keep-alive time in milliseconds: the connected socket has
+// keep-alive on with that idle time in seconds, probes a second apart; without it, none.
+TEST_F(ConnectorOperationsTest, KeepAliveTimeInTheServiceSwitchesKeepAliveOnTheSocket) {
+    struct Case {
+        std::string suffix;
+        int enabled;
+        int idleSeconds;
+    };
+    for (const Case& c : {Case{"#30000", 1, 30}, Case{"#1500", 1, 2}, Case{"", 0, 0}, Case{"#0", 0, 0}}) {
+        CLoopbackPeer peer;
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> control = NewControl(sink);
+        const std::string service = std::to_string(peer.Port()) + c.suffix;
+        UseDevice(*control, eTCP);
+        ASSERT_EQ(Put(*control, VarnexDispId::Host, Text(u"127.0.0.1")), S_OK);
+        ASSERT_EQ(Put(*control, VarnexDispId::Service, Text(std::u16string(service.begin(), service.end()))),
+                  S_OK);
+        ASSERT_EQ(control->Open(), S_OK) << service;
+        ASSERT_TRUE(peer.Accept());
+        const CLoopbackPeer::KeepAlive options = peer.DeviceKeepAlive();
+        ASSERT_NE(options.enabled, -1) << "the control's socket was not found";
+        EXPECT_EQ(options.enabled != 0, c.enabled != 0) << service;
+        if (c.enabled != 0) {
+            EXPECT_EQ(options.idleSeconds, c.idleSeconds) << service;
+            EXPECT_EQ(options.intervalSeconds, 1) << service;
+            EXPECT_EQ(options.probes, 10) << service;
+        }
+        // The peer ends first, so that the close does not wait for it.
+        peer.Finish();
+        control->Close();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -23,6 +24,16 @@ void Check(bool ok, const char* what) {
     if (!ok) {
         throw std::runtime_error(std::string(what) + " failed: errno " + std::to_string(errno));
     }
+}
+
+int SocketOption(int fd, int level, int name) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+}
+
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
 }
 
 bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
@@ -123,6 +134,26 @@ void CLoopbackPeer::FillQueue() {
             return;
         }
     }
+}
+
+CLoopbackPeer::KeepAlive CLoopbackPeer::DeviceKeepAlive() const {
+    sockaddr_in device{};
+    socklen_t size = sizeof device;
+    if (getpeername(connection_.Get(), reinterpret_cast<sockaddr*>(&device), &size) != 0) {
+        return {};
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_in local{};
+        socklen_t localSize = sizeof local;
+        if (fd != connection_.Get() &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) == 0 &&
+            localSize == sizeof local && SameAddress(local, device)) {
+            return {SocketOption(fd, SOL_SOCKET, SO_KEEPALIVE), SocketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE),
+                    SocketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), SocketOption(fd, IPPROTO_TCP, TCP_KEEPCNT)};
+        }
+    }
+    return {};
 }
 
 uint16_t CLoopbackPeer::ClosedPort() {

@@ -12,6 +12,14 @@
 // connection silently, never reading unless asked.
 class CLoopbackPeer {
 public:
+    // The keep-alive options of a socket; -1 where an option could not be read.
+    struct KeepAlive {
+        int enabled = -1;
+        int idleSeconds = -1;
+        int intervalSeconds = -1;
+        int probes = -1;
+    };
+
     explicit CLoopbackPeer(int backlog = 1);
 
     uint16_t Port() const { return port_; }
@@ -39,6 +47,10 @@ public:
     void FillQueue();
     // Stops listening: the port is then closed.
     void StopListening() { listener_.Reset(); }
+
+    // The keep-alive options of the device's end of the accepted connection: the one socket of
+    // this process whose local address is the connection's far end. All -1 when none is found.
+    KeepAlive DeviceKeepAlive() const;
 
     // A port on 127.0.0.1 where nothing listens.
     static uint16_t ClosedPort();
