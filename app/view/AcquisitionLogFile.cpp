@@ -68,27 +68,44 @@ uint32_t CAcquisitionLogFile::OpenTempLogFile() {
 }
 
 uint32_t CAcquisitionLogFile::WriteLogLine(const char* text) {
-    const plx::CAStr line = log_file_rules::FormatLine(text, log_file_rules::LocalTimeOf(std::time(nullptr)));
     if (file_ == nullptr) {
         protocol_.AddSystemErrorEntry("Write: INTERNAL ERROR", 0, tempName_.c_str(), nullptr,
                                       ErrorNumberKind::System);
         return 0;
     }
+    const std::time_t now = std::time(nullptr);
+    if (now != prefixMoment_) {
+        prefix_ = log_file_rules::LinePrefix(log_file_rules::LocalTimeOf(now));
+        prefixMoment_ = now;
+    }
     dataWritten_ = true;
-    // Each line reaches the file at once: a line the program reported as logged is on disk
-    // whatever happens to the program later.
-    if (std::fwrite(line.c_str(), 1, line.GetLength(), file_.get()) !=
-            static_cast<size_t>(line.GetLength()) ||
-        std::fflush(file_.get()) != 0) {
-        const int error = errno;
-        std::clearerr(file_.get());
-        protocol_.AddSystemErrorEntry("Write:", error, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
-        return error;
+    // A flood writes a line per packet: the lines collect in the file's buffer, and the view
+    // flushes them whenever it shows the packet count, so what the count says is on disk.
+    // The file is used by this thread alone: no stream lock per call.
+    if (fputs_unlocked(prefix_.c_str(), file_.get()) == EOF || fputs_unlocked(text, file_.get()) == EOF ||
+        fputc_unlocked('\n', file_.get()) == EOF) {
+        return ReportWriteError();
     }
     return 0;
 }
 
+uint32_t CAcquisitionLogFile::Flush() {
+    if (file_ != nullptr && std::fflush(file_.get()) != 0) {
+        return ReportWriteError();
+    }
+    return 0;
+}
+
+uint32_t CAcquisitionLogFile::ReportWriteError() {
+    const int error = errno;
+    std::clearerr(file_.get());
+    protocol_.AddSystemErrorEntry("Write:", error, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
+    return static_cast<uint32_t>(error);
+}
+
 void CAcquisitionLogFile::CloseTempLogFile() {
+    // A write that fails only when the buffer goes to disk is a failed write, not a failed close.
+    Flush();
     if (file_ != nullptr && std::fclose(file_.release()) != 0) {
         protocol_.AddSystemErrorEntry("Close:", errno, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
     }

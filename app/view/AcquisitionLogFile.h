@@ -23,8 +23,11 @@ public:
     // Creates and opens a new temporary file. 0, the HRESULT of a failed creation or the errno
     // of a failed open; a failure adds the error line "Open:".
     uint32_t OpenTempLogFile();
-    // Writes "HH:MM:SS - text" up to the text's first NUL. 0 or the errno of a failed write.
+    // Writes "HH:MM:SS - text" up to the text's first NUL. The line waits in the file's buffer
+    // until the next Flush or close. 0 or the errno of a failed write.
     uint32_t WriteLogLine(const char* text);
+    // Puts the lines written so far into the file. 0 or the errno of a failed write.
+    uint32_t Flush();
     // Closes the temporary file (it stays on disk) and resets the next-log-file text.
     void CloseTempLogFile();
     // Gives the buffered data their final name, replacing a file of that name in one step.
@@ -64,10 +67,15 @@ private:
 
     // Reopens the temporary file for appending after its move failed.
     void ReopenForAppending();
+    // The error line of a write that failed with errno; returns errno.
+    uint32_t ReportWriteError();
 
     IProtocolLines& protocol_;
     std::unique_ptr<std::FILE, FileCloser> file_;
     plx::CAStr tempName_;
     bool dataWritten_ = false;
     plx::CAStr nextName_;
+    // The time prefix of the lines written in one second, made once for all of them.
+    std::time_t prefixMoment_ = -1;
+    plx::CAStr prefix_;
 };

@@ -59,7 +59,8 @@ wxBEGIN_EVENT_TABLE(CDravikView, wxView) EVT_TIMER(wxID_ANY, CDravikView::OnTime
                         wxEND_EVENT_TABLE()
 
                             CDravikView::CDravikView()
-    : logFile_(*this), logTimer_(this, kLogTimerId), scriptTimer_(this, kScriptTimerId) {
+    : logFile_(*this), logTimer_(this, kLogTimerId), scriptTimer_(this, kScriptTimerId),
+      refreshTimer_(this, kRefreshTimerId) {
     InitImageList();
 }
 
@@ -145,7 +146,6 @@ void CDravikView::OnInitialUpdate() {
 
     tray_ = dynamic_cast<IAcquisitionTray*>(wxTheApp->GetTopWindow());
     packetCount_ = 0;
-    packetCountText_ = "000";
     running_ = 0;
     SetAcquisitionState(eAcquisitionStopped);
     const platform::LocalTime now = platform::GetLocalTime();
@@ -162,7 +162,7 @@ void CDravikView::UpdateForm() {
         return;
     }
     SetLabelIfChanged(form_->startTime, startTime_);
-    SetLabelIfChanged(form_->packetCount, packetCountText_);
+    SetLabelIfChanged(form_->packetCount, wxString::Format("%03d", static_cast<int>(packetCount_)));
     SetLabelIfChanged(form_->status, status_);
     const wxString nextName = AnsiToWx(logFile_.NextLogFileName().c_str());
     if (form_->nextLogFile->GetValue() != nextName) {
@@ -429,7 +429,12 @@ void CDravikView::OnClearCommand(wxCommandEvent&) {
 }
 
 plx::CAStr CDravikView::DisplayForm(const char* data) {
-    plx::CAStr shown;
+    std::string shown;
+    AppendDisplayForm(data, shown);
+    return plx::CAStr(shown.c_str());
+}
+
+void CDravikView::AppendDisplayForm(const char* data, std::string& shown) {
     for (const char* p = data; *p != '\0'; ++p) {
         if (p[0] == '\\' && p[1] == '0') {
             shown += kShownNul;
@@ -441,7 +446,6 @@ plx::CAStr CDravikView::DisplayForm(const char* data) {
             shown += *p;
         }
     }
-    return shown;
 }
 
 void CDravikView::OnConnectorData(const char* data) {
@@ -455,17 +459,22 @@ void CDravikView::OnConnectorData(const char* data) {
             text.ToHex(true);
         }
     }
-    if (tray_ != nullptr) {
-        tray_->AnimateTrayIcon();
-    }
+    // The tray icon, the protocol list and the count change at the next refresh, which shows all
+    // packets that came until then.
+    animationDue_ = true;
     if (settings.Common.DisplayData != 0) {
-        form_->protocol->Queue(ProtocolLine(hex ? text.c_str() : DisplayForm(data).c_str(), eProtocolData));
+        if (hex) {
+            form_->protocol->Queue(eProtocolData, std::time(nullptr), text.c_str());
+        } else {
+            shownText_.clear();
+            AppendDisplayForm(data, shownText_);
+            form_->protocol->Queue(eProtocolData, std::time(nullptr), shownText_);
+        }
     }
     if (LogEnabled()) {
         logFile_.WriteLogLine(text.c_str());
     }
     ++packetCount_;
-    packetCountText_.Printf("%03d", static_cast<int>(packetCount_));
     ScheduleRefresh();
     if (settings.JavaScript.Enabled != 0) {
         RunOnDataScript(data);
@@ -481,6 +490,7 @@ void CDravikView::OnConnectorClose() {
     }
     if (LogEnabled()) {
         logFile_.WriteLogLine(text);
+        ScheduleRefresh();
     }
     AddProtocolEntry(text, eProtocolInfo);
     // The control refuses to open again while its OnClose runs: the restart or stop runs once
@@ -497,34 +507,52 @@ void CDravikView::OnConnectorError(int32_t code) {
     text.Format("Error signal received: %08X", static_cast<uint32_t>(code));
     if (LogEnabled()) {
         logFile_.WriteLogLine(text.c_str());
+        ScheduleRefresh();
     }
     AddProtocolEntry(text.c_str(), eProtocolData);
 }
 
-CProtocolList::Line CDravikView::ProtocolLine(const char* text, ProtocolEntryType type) {
-    return {type, AnsiToWx(FormatDate().c_str()), AnsiToWx(FormatTime().c_str()), AnsiToWx(text)};
-}
-
 void CDravikView::AddProtocolEntry(const char* text, ProtocolEntryType type) {
-    form_->protocol->Add(ProtocolLine(text, type));
+    form_->protocol->Add(CProtocolList::MakeLine(type, std::time(nullptr), text));
 }
 
 void CDravikView::ScheduleRefresh() {
     const auto now = std::chrono::steady_clock::now();
-    if (!refreshScheduled_) {
-        refreshScheduled_ = true;
-        batchStart_ = now;
+    if (refreshScheduled_) {
+        // A flood can keep the loop busy with packets before it runs the timer or goes idle: the
+        // form still changes, and is painted, when its refresh is this much overdue.
+        if (now - refreshDue_ >= kRefreshInterval / 2) {
+            RefreshNow();
+            form_->protocol->Update();
+        }
+        return;
+    }
+    refreshScheduled_ = true;
+    refreshDue_ = std::max(now, lastRefresh_ + kRefreshInterval);
+    if (refreshDue_ == now) {
+        // The first packets after a quiet while show as soon as this event-loop turn ends.
         CallAfter(&CDravikView::RefreshNow);
-    } else if (now - batchStart_ >= kLongestBatch) {
-        // A flood can keep the loop busy with packets before it ever repaints or goes idle: the
-        // form still changes, and is painted, this often.
-        RefreshNow();
-        form_->protocol->Update();
+    } else {
+        // Packets that keep coming show once per interval: a repaint per event-loop turn would
+        // cost more than the packets.
+        refreshTimer_.StartOnce(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(refreshDue_ - now).count()));
     }
 }
 
 void CDravikView::RefreshNow() {
+    if (!refreshScheduled_) {
+        return;
+    }
     refreshScheduled_ = false;
+    refreshTimer_.Stop();
+    lastRefresh_ = std::chrono::steady_clock::now();
+    // The log holds every packet the count shows.
+    logFile_.Flush();
+    if (animationDue_ && tray_ != nullptr) {
+        tray_->AnimateTrayIcon();
+    }
+    animationDue_ = false;
     form_->protocol->Flush();
     UpdateForm();
 }
@@ -563,17 +591,11 @@ plx::CAStr CDravikView::FormatSystemError(uint32_t code, ErrorNumberKind kind) {
 }
 
 plx::CAStr CDravikView::FormatDate() {
-    const platform::LocalTime now = platform::GetLocalTime();
-    plx::CAStr text;
-    text.Format("%02d.%02d.%02d", now.day, now.month, now.year % 100);
-    return text;
+    return CProtocolList::DateText(platform::GetLocalTime());
 }
 
 plx::CAStr CDravikView::FormatTime() {
-    const platform::LocalTime now = platform::GetLocalTime();
-    plx::CAStr text;
-    text.Format("%02d:%02d:%02d", now.hour, now.minute, now.second);
-    return text;
+    return CProtocolList::TimeText(platform::GetLocalTime());
 }
 
 void CDravikView::SetAcquisitionState(AcquisitionState state) {
@@ -600,6 +622,8 @@ void CDravikView::OnTimer(wxTimerEvent& event) {
         }
     } else if (event.GetId() == kScriptTimerId) {
         RunOnTimerScript();
+    } else if (event.GetId() == kRefreshTimerId) {
+        RefreshNow();
     }
 }
 

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CDravikDoc;
 class CDravikForm;
@@ -34,10 +35,12 @@ class CDravikForm;
 // waits for a script handler that runs a dialog.
 class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler, public IScriptView {
 public:
-    // Timer ids: the log file's moves and the script timer.
+    // Timer ids: the log file's moves, the script timer and the refresh of a flood's packets.
     static constexpr int kLogTimerId = 1;
     static constexpr int kScriptTimerId = 2;
-    static constexpr std::chrono::milliseconds kLongestBatch{50};
+    static constexpr int kRefreshTimerId = 3;
+    // Packets show at most this often while they keep coming.
+    static constexpr std::chrono::milliseconds kRefreshInterval{50};
 
     CDravikView();
     ~CDravikView() override;
@@ -79,6 +82,7 @@ public:
     static plx::CAStr FormatTime();
     // Packet text as the protocol shows it: an escaped NUL as 0xD8, a doubled backslash as one.
     static plx::CAStr DisplayForm(const char* data);
+    static void AppendDisplayForm(const char* data, std::string& shown);
 
     void SetAcquisitionState(AcquisitionState state);
 
@@ -116,10 +120,11 @@ private:
     void RunOnStopScript();
 
     void UpdateForm();
-    // Packets change the form once per event-loop turn (or per kLongestBatch while flooded).
+    // Packets change the form (protocol list, count, tray icon) and reach the log file's disk at
+    // the end of the event-loop turn they came in, or once per kRefreshInterval while they keep
+    // coming.
     void ScheduleRefresh();
     void RefreshNow();
-    static CProtocolList::Line ProtocolLine(const char* text, ProtocolEntryType type);
     void ArmLogTimer(int32_t seconds);
     bool ConnectorReportsOpen();
     bool LogEnabled() const;
@@ -134,15 +139,19 @@ private:
     CVarnex connector_;
     ComPtr<CVarnexEventSink> sink_;
     bool refreshScheduled_ = false;
-    std::chrono::steady_clock::time_point batchStart_;
+    std::chrono::steady_clock::time_point lastRefresh_;
+    std::chrono::steady_clock::time_point refreshDue_;
+    bool animationDue_ = false;
+    // The display form of the packet being queued, its storage kept from packet to packet.
+    std::string shownText_;
     IAcquisitionTray* tray_ = nullptr;
     CAcquisitionLogFile logFile_;
     wxImageList images_;
     wxTimer logTimer_;
     wxTimer scriptTimer_;
+    wxTimer refreshTimer_;
 
     wxString startTime_ = "---";
-    wxString packetCountText_ = "000";
     wxString status_ = "Stopped...";
     int32_t running_ = 0;
     int32_t packetCount_ = 0;

@@ -52,10 +52,10 @@ plx::CAStr FinalName(const CFileSettings& settings, const std::tm& due) {
     return name;
 }
 
-plx::CAStr FormatLine(const char* text, const std::tm& now) {
-    plx::CAStr line;
-    line.Format("%02d:%02d:%02d - %s\n", now.tm_hour, now.tm_min, now.tm_sec, text);
-    return line;
+plx::CAStr LinePrefix(const std::tm& now) {
+    plx::CAStr prefix;
+    prefix.Format("%02d:%02d:%02d - ", now.tm_hour, now.tm_min, now.tm_sec);
+    return prefix;
 }
 
 std::tm LocalTimeOf(std::time_t moment) {

@@ -29,8 +29,8 @@ plx::CAStr ExpandName(const char* pattern, const std::tm& due);
 // Windows) reads as a slash.
 plx::CAStr FinalName(const CFileSettings& settings, const std::tm& due);
 
-// "HH:MM:SS - text" and a line feed.
-plx::CAStr FormatLine(const char* text, const std::tm& now);
+// "HH:MM:SS - ", what a line's text follows (the line ends with a line feed).
+plx::CAStr LinePrefix(const std::tm& now);
 
 // The local time of a moment.
 std::tm LocalTimeOf(std::time_t moment);

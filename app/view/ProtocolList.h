@@ -1,18 +1,25 @@
 #pragma once
 
 #include "app/view/AcquisitionTypes.h"
+#include "foundation/strings/AStr.h"
+#include "platform/system/LocalTime.h"
 
 #include <wx/listctrl.h>
 #include <wx/string.h>
 
+#include <ctime>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The protocol list: a report list whose lines are the newest on top, at most kMaxLines before
 // it is cut to its kKeptLines newest. The lines live here and the list shows them (a virtual
 // list), so a line costs no window work of its own. A line either shows at once or waits in a
 // queue that Flush shows in one update, so that a flood of packets costs the window one update
-// per event-loop turn instead of one per packet; the lines are the same either way.
+// per refresh instead of one per packet; the lines are the same either way. A queued line keeps
+// its text as it came and gets its columns only if it is still among the lines the list keeps
+// when it is shown: a flood queues many more lines than that.
 class CProtocolList : public wxListCtrl {
 public:
     static constexpr size_t kMaxLines = 1000;
@@ -27,9 +34,16 @@ public:
 
     CProtocolList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
 
+    // The line of a moment: its date and time columns, and the text in the ANSI code page.
+    static Line MakeLine(ProtocolEntryType type, std::time_t moment, std::string_view text);
+    // The date column "dd.MM.yy" and the time column "HH:mm:ss" of a local time.
+    static plx::CAStr DateText(const platform::LocalTime& moment);
+    static plx::CAStr TimeText(const platform::LocalTime& moment);
+
     // Shows the queued lines, then this one.
     void Add(Line line);
-    void Queue(Line line) { queued_.push_back(std::move(line)); }
+    // Queues a line of the moment with the text in the ANSI code page.
+    void Queue(ProtocolEntryType type, std::time_t moment, std::string_view text);
     void Flush();
     void Clear();
 
@@ -39,6 +53,19 @@ protected:
     int OnGetItemColumnImage(long item, long column) const override;
 
 private:
+    struct QueuedLine {
+        ProtocolEntryType type = eProtocolData;
+        std::time_t moment = 0;
+        std::string text;
+    };
+
+    // How many lines the list holds after `added` more lines were added one by one to `held`.
+    static size_t LinesAfter(size_t held, size_t added);
+    void Show();
+
     std::deque<Line> lines_;
-    std::vector<Line> queued_;
+    // The newest queued lines, at most kMaxLines, in a ring whose slots are reused; queuedCount_
+    // counts every line queued since the last flush.
+    std::vector<QueuedLine> queued_;
+    size_t queuedCount_ = 0;
 };

@@ -21,7 +21,8 @@ HRESULT CVarnexEventSink::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* 
     switch (member) {
     case VarnexEventDispId::OnData:
         if (oneArgument && params->rgvarg[0].vt == VT_BSTR) {
-            const std::string data = platform::Utf16ToAnsi(ComBstr::CopyOf(params->rgvarg[0].bstrVal).View());
+            // Read in place: the text lives as long as the call.
+            const std::string data = platform::Utf16ToAnsi(ComBstr::ViewOf(params->rgvarg[0].bstrVal));
             handler_->OnConnectorData(data.c_str());
             return S_OK;
         }

@@ -84,20 +84,24 @@ int ParseEscapeSequence(const char* text, int length, char* out, bool bHasBacksl
 void UnescapeNulAndBackslash(CAStr& text) {
     const int length = text.GetLength();
     CAStr result;
-    if (length > 0 && result.Reserve(length, false)) {
+    // Never longer than the text: one block, filled in one pass (packets come by the thousand).
+    char* out = length > 0 ? result.GetBuffer(length) : nullptr;
+    int written = 0;
+    if (out != nullptr) {
         for (int i = 0; i < length; ++i) {
             const char c = text.GetAt(i);
             const bool escape = c == '\\' && i + 1 < length;
             if (escape && text.GetAt(i + 1) == '0') {
-                result.AppendChar('\0');
+                out[written++] = '\0';
                 ++i;
             } else if (escape && text.GetAt(i + 1) == '\\') {
-                result.AppendChar('\\');
+                out[written++] = '\\';
                 ++i;
             } else {
-                result.AppendChar(c);
+                out[written++] = c;
             }
         }
+        result.ReleaseBuffer(written);
     }
     text = std::move(result);
 }

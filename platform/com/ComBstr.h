@@ -31,7 +31,11 @@ public:
 
     BSTR Get() const { return text_; }
     UINT Length() const { return SysStringLen(text_); }
-    std::u16string_view View() const { return {text_ == nullptr ? u"" : text_, Length()}; }
+    std::u16string_view View() const { return ViewOf(text_); }
+    // The characters of a BSTR someone else owns, without a copy.
+    static std::u16string_view ViewOf(BSTR text) {
+        return {text == nullptr ? u"" : text, SysStringLen(text)};
+    }
     bool IsNull() const { return text_ == nullptr; }
 
     // The address to receive a new BSTR (an out-parameter); what was held is freed first.

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -41,28 +43,58 @@ TEST_F(DravikViewTest, ProtocolKeepsTheNewestOnTopAndCutsTheThousandAndFirstLine
 
 TEST_F(DravikViewTest, QueuedLinesShowAsIfAddedOneByOne) {
     CProtocolList& list = *view_->Form()->protocol;
-    for (int line = 1; line <= 600; ++line) {
-        list.Add({eProtocolInfo, "d", "t", wxString::Format("old%d", line)});
+    const std::time_t now = std::time(nullptr);
+    struct Case {
+        int old;
+        int queued;
+    };
+    // Queues within the list's size, beyond it (the oldest queued lines never show), and ones that
+    // cut the list several times.
+    for (const Case c : {Case{600, 401}, Case{0, 1000}, Case{0, 2345}, Case{999, 1002}, Case{10, 5}}) {
+        list.Clear();
+        // What adding every line one by one leaves, newest first.
+        std::deque<std::string> expected;
+        const auto added = [&expected](std::string text) {
+            expected.push_front(std::move(text));
+            if (expected.size() > 1000) {
+                expected.resize(500);
+            }
+        };
+        for (int line = 1; line <= c.old; ++line) {
+            list.Add(CProtocolList::MakeLine(eProtocolInfo, now, "old" + std::to_string(line)));
+            added("old" + std::to_string(line));
+        }
+        const size_t shownBefore = expected.size();
+        for (int line = 1; line <= c.queued; ++line) {
+            list.Queue(eProtocolData, now, "new" + std::to_string(line));
+            added("new" + std::to_string(line));
+        }
+        EXPECT_EQ(Lines().size(), shownBefore) << "queued lines wait for the flush";
+        list.Flush();
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), expected.size()) << c.old << "+" << c.queued;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            ASSERT_EQ(lines[k].text, expected[k]) << c.old << "+" << c.queued << " line " << k;
+            EXPECT_EQ(lines[k].image, expected[k].rfind("new", 0) == 0 ? eProtocolData : eProtocolInfo);
+        }
     }
-    for (int line = 1; line <= 401; ++line) {
-        list.Queue({eProtocolData, "d", "t", wxString::Format("new%d", line)});
-    }
-    EXPECT_EQ(Lines().size(), 600u) << "queued lines wait for the flush";
-    list.Flush();
-    // One by one, the 401st new line made 1001 lines and cut them to the 500 newest.
-    const auto lines = Lines();
-    ASSERT_EQ(lines.size(), 500u);
-    EXPECT_EQ(lines[0].text, "new401");
-    EXPECT_EQ(lines[400].text, "new1");
-    EXPECT_EQ(lines[400].image, eProtocolData);
-    EXPECT_EQ(lines[401].text, "old600");
-    EXPECT_EQ(lines[401].image, eProtocolInfo);
-    EXPECT_EQ(lines[499].text, "old502");
+
+    // A queued line keeps the date and time it was queued at.
+    std::tm then{};
+    then.tm_year = 2014 - 1900;
+    then.tm_mon = 2;
+    then.tm_mday = 5;
+    then.tm_hour = 7;
+    then.tm_min = 9;
+    then.tm_sec = 4;
+    then.tm_isdst = -1;
+    list.Queue(eProtocolData, std::mktime(&then), "queued");
     // A line shown at once comes after the queued ones.
-    list.Queue({eProtocolData, "d", "t", "queued"});
-    list.Add({eProtocolError, "d", "t", "at once"});
+    list.Add(CProtocolList::MakeLine(eProtocolError, now, "at once"));
     EXPECT_EQ(Lines()[0].text, "at once");
     EXPECT_EQ(Lines()[1].text, "queued");
+    EXPECT_EQ(Lines()[1].date, "05.03.14");
+    EXPECT_EQ(Lines()[1].time, "07:09:04");
 }
 
 TEST_F(DravikViewTest, ErrorLinesNameTheNumberInEightDigitsAndMarkTheState) {

@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,38 @@ TEST_F(DravikViewTest, PacketsFromASerialLineAreShownCountedAndLogged) {
                 MatchesRegex("[0-9:]{8} - A\n[0-9:]{8} - \\\\0\n[0-9:]{8} - 41 00 5C 42 \n"));
     EXPECT_EQ(Lines()[0].text, "Created logfile: " + (logs.Path() / "log.txt").string());
     EXPECT_EQ(Lines()[0].image, eProtocolInfo);
+}
+
+// A burst reaches the view in batches: every packet is still logged and listed, in order, and
+// what the count shows is in the log file while the acquisition goes on.
+TEST_F(DravikViewTest, BurstOfPacketsIsLoggedAndListedCompleteAndInOrder) {
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    constexpr int kPackets = 3000;
+    std::string burst;
+    for (int packet = 1; packet <= kPackets; ++packet) {
+        burst += "p" + std::to_string(packet) + "\r\n";
+    }
+    line_.Send(burst);
+    ASSERT_TRUE(RunUntil([&] { return Count(*view_) == std::to_string(kPackets); }));
+
+    std::istringstream log(ReadAll(view_->LogFile().TempName().c_str()));
+    std::string logged;
+    int packet = 0;
+    while (std::getline(log, logged)) {
+        ++packet;
+        ASSERT_THAT(logged, MatchesRegex("[0-9:]{8} - p" + std::to_string(packet))) << "line " << packet;
+    }
+    EXPECT_EQ(packet, kPackets);
+
+    // Added one by one, 3000 lines leave the 496 after the last cut on top of the 500 it kept.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 996u);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ASSERT_EQ(lines[k].text, "p" + std::to_string(kPackets - static_cast<int>(k))) << "line " << k;
+    }
 }
 
 TEST_F(DravikViewTest, LogTimerMovesWrittenDataToAFreeNameAndBeginsANewFile) {

@@ -75,7 +75,7 @@ TEST(LogFileRulesTest, NamePlaceholdersTakeTheDueTime) {
 }
 
 TEST(LogFileRulesTest, LineCarriesTheTimeOfWriting) {
-    EXPECT_STREQ(log_file_rules::FormatLine("A\\B", At(2014, 3, 5, 7, 9, 4)).c_str(), "07:09:04 - A\\B\n");
+    EXPECT_STREQ(log_file_rules::LinePrefix(At(2014, 3, 5, 7, 9, 4)).c_str(), "07:09:04 - ");
 }
 
 } // namespace
