@@ -444,9 +444,15 @@ void CMainFrame::OnMaximize(wxMaximizeEvent& event) {
 }
 
 void CMainFrame::OnTrayRestore(wxCommandEvent&) {
+    BringToFront();
+}
+
+void CMainFrame::BringToFront() {
     Iconize(false);
     Show();
     Raise();
+    // A window shown again from behind the tray gets no word from the toolkit that it is no longer
+    // minimised: its icon goes here.
     RestoreFromTray();
 }
 
@@ -547,9 +553,7 @@ void CMainFrame::OnHotKey() {
         return;
     }
     UnregisterHotKey();
-    Iconize(false);
-    Show();
-    Raise();
+    BringToFront();
     wxMessageBox("Please start a connection first!", "Dravik Hotkey", wxOK | wxICON_INFORMATION, this);
     RegisterHotKey();
 }

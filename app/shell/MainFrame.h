@@ -76,6 +76,8 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnHotKey();
 
+    // Shows the window un-minimised and in front, without the tray icon it may have been behind.
+    void BringToFront();
     void RestoreFromTray();
     void FocusForm();
     void InsertCloseItem();

@@ -319,11 +319,12 @@ private:
     Display* display_;
 };
 
-fs::path HotKeyDocument(const ScopedTempDir& folder) {
+fs::path HotKeyDocument(const ScopedTempDir& folder, bool systemTray = false) {
     CDocumentSettings settings;
     plx::CErrorInfo error;
     configuration_file::Read(DEMO_DOCUMENT, settings, error);
     settings.Common.AutoStart = 0;
+    settings.Common.SystemTray = systemTray ? 1 : 0;
     settings.HotKey.Enabled = 1;
     settings.HotKey.VKey = 0x78; // F9
     settings.HotKey.KeyModifierFlags = 0;
@@ -478,6 +479,32 @@ TEST_F(HotKeyTest, PressedWhileStoppedItAsksForAConnectionAndStaysGrabbed) {
     EXPECT_EQ(answers.Shown()[1].message, "Please start a connection first!");
     EXPECT_TRUE(frame_->IsHotKeyRegistered());
     EXPECT_FALSE(other.Grab(XK_F9));
+}
+
+// Pressed while stopped and the window waits behind the tray icon: the window comes to the front
+// for the question, and the icon goes as with any other restore.
+TEST_F(HotKeyTest, PressedWhileTheWindowIsInTheTrayItBringsTheWindowBackWithoutTheIcon) {
+    TrayHost host;
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(HotKeyDocument(folder_, true).string()));
+    Command(ID_FILE_OPEN);
+    OtherClient other;
+    ASSERT_TRUE(other.Minimize(Title()));
+    // Hidden, the window is reported as no longer minimised.
+    ASSERT_TRUE(
+        YieldUntil([&] { return frame_->IsTrayShown() && !frame_->IsShown() && !frame_->IsIconized(); }));
+    ASSERT_TRUE(YieldUntil([&] { return !host.IconScreenRect().IsEmpty(); }));
+
+    answers.Answer([&](wxDialog&) {
+        EXPECT_TRUE(frame_->IsShown());
+        return wxID_OK;
+    });
+    other.Press(XK_F9);
+    ASSERT_TRUE(YieldUntil([&] { return answers.Shown().size() == 2; }));
+    EXPECT_EQ(answers.Shown()[1].message, "Please start a connection first!");
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsTrayShown());
+    EXPECT_TRUE(YieldUntil([&] { return host.IconScreenRect().IsEmpty(); }));
 }
 
 TEST_F(HotKeyTest, AKeyHeldByAnotherClientIsReportedAndSwitchedOffUntilTheShellEnds) {
