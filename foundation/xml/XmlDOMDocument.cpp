@@ -17,11 +17,13 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/SystemMessage.h"
 #include "platform/errors/WinError.h"
+#include "platform/files/UniqueFd.h"
 
 #include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <string>
 
 namespace MRBXmlLib {
@@ -169,22 +171,27 @@ int32_t XmlDOMDocument::Parse(const char* path, plx::CErrorInfo* record) {
     plx::CAStr collected;
     ScopedErrorSink sink(collected);
     xmlResetLastError();
+    const std::string systemPath = plx::ToSystemPath(path);
+    const platform::UniqueFd file(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsValid()) {
+        return ReportFileError(errno, collected, record, path);
+    }
     ParseRefusal refusal;
-    xmlDocPtr doc = ParseDocumentFile(plx::ToSystemPath(path).c_str(), refusal);
+    xmlDocPtr doc = ParseDocumentFile(file.Get(), systemPath.c_str(), refusal);
     if (doc != nullptr) {
         Attach(doc);
         return 0;
     }
-    if (!refusal.refused) {
+    if (refusal.reason == nullptr) {
         return GetLastError(&collected, record, path);
     }
     // Whatever libxml2 recorded after the parse was stopped is not the reason.
     xmlResetLastError();
     collected += "\n";
-    collected += kEntityDeclarationRefused;
+    collected += refusal.reason;
     if (record != nullptr) {
-        FillXmlErrorRecord(*record, kInvalidData, kEntityDeclarationRefused, path, refusal.line,
-                           refusal.column, collected.c_str());
+        FillXmlErrorRecord(*record, kInvalidData, refusal.reason, path, refusal.line, refusal.column,
+                           collected.c_str());
     }
     return kInvalidData;
 }

@@ -38,7 +38,8 @@ public:
 
     // Loads a local file, a bare file name found in the current directory or by plx::ResolveFile,
     // or an HTTP or HTTPS address (downloaded once, at most 64 MiB, into the temporary folder
-    // and parsed from there). A document that declares entities is refused with ERROR_INVALID_DATA.
+    // and parsed from there). A document that declares entities or attribute lists, or has an
+    // element of more than 1000 attributes, is refused with ERROR_INVALID_DATA.
     // Returns 0, 2 for a missing local file, the mapped parser code, the download's HRESULT, or
     // -1; a parser or download error fills the record.
     int32_t Load(const char* path, plx::CErrorInfo* record);

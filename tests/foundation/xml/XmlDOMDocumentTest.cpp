@@ -155,43 +155,75 @@ std::string EntityExpansionDocument() {
            "\">\n]>\n<root><Configuration><Varnex Host=\"" + references + "\"/></Configuration></root>\n";
 }
 
-TEST_F(XmlLoadTest, DocumentsDeclaringEntitiesAreRefusedWhereTheyDeclareThem) {
+// count attributes "a0=\"1\" a1=\"1\" ...", or count attribute definitions "a0 CDATA \"1\" ...".
+std::string ManyAttributes(int count, const char* form) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + form;
+    }
+    return text;
+}
+
+// Each costs the parser or the reads of its values minutes and gigabytes in 1 MB or less.
+TEST_F(XmlLoadTest, HostileDocumentsAreRefusedBeforeTheyCostAnything) {
+    constexpr char kEntities[] = "entity declarations are not allowed";
     const struct {
         const char* name;
         std::string content;
+        const char* reason;
+        int line;
     } cases[] = {
-        {"expansion in an attribute", EntityExpansionDocument()},
-        {"nested in content", "<!DOCTYPE r [\n<!ENTITY a \"xxxxxxxxxx\">\n<!ENTITY b "
-                              "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n<r>&b;</r>"},
-        {"parameter entity", "<!DOCTYPE r [\n<!ENTITY % p \"<!ELEMENT r ANY>\">\n%p;\n]>\n<r/>"},
-        {"external entity", "<!DOCTYPE r [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n<r>&x;</r>"},
+        {"expansion in an attribute", EntityExpansionDocument(), kEntities, 3},
+        {"nested in content",
+         "<!DOCTYPE r [\n<!ENTITY a \"xxxxxxxxxx\">\n<!ENTITY b "
+         "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n<r>&b;</r>",
+         kEntities, 2},
+        {"parameter entity", "<!DOCTYPE r [\n<!ENTITY % p \"<!ELEMENT r ANY>\">\n%p;\n]>\n<r/>", kEntities,
+         2},
+        {"external entity", "<!DOCTYPE r [\n<!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n<r>&x;</r>",
+         kEntities, 2},
         {"unparsed entity",
-         "<!DOCTYPE r [\n<!NOTATION n SYSTEM \"n\">\n<!ENTITY u SYSTEM \"u.bin\" NDATA n>\n]>\n<r/>"},
+         "<!DOCTYPE r [\n<!NOTATION n SYSTEM \"n\">\n<!ENTITY u SYSTEM \"u.bin\" NDATA n>\n]>\n<r/>",
+         kEntities, 3},
+        {"attribute defaults",
+         "<!DOCTYPE r [\n<!ATTLIST r" + ManyAttributes(60000, " CDATA \"1\"") + ">\n]>\n<r/>",
+         "attribute-list declarations are not allowed", 2},
+        {"attributes of one tag", "<r>\n<s" + ManyAttributes(110000, "=\"1\"") + "/>\n</r>",
+         "elements with more than 1000 attributes are not allowed", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScopedFile file(folder_.Path() / "entities.xml", c.content);
-        const std::string path = Path(folder_, "entities.xml");
+        const ScopedFile file(folder_.Path() / "hostile.xml", c.content);
+        const std::string path = Path(folder_, "hostile.xml");
         EXPECT_EQ(document_.Load(path.c_str(), &record_), 13);
         EXPECT_FALSE(document_.IsValid());
         EXPECT_EQ(record_.GetCode(), 13);
-        EXPECT_STREQ(record_.GetMessage(), "entity declarations are not allowed");
+        EXPECT_STREQ(record_.GetMessage(), c.reason);
         const std::string details = record_.GetDetails().c_str();
-        EXPECT_EQ(details.rfind("Filename: " + path + " Line: ", 0), 0U) << details;
-        EXPECT_NE(details.find("\nentity declarations are not allowed\nEND\n"), std::string::npos) << details;
+        const std::string place = "Filename: " + path + " Line: " + std::to_string(c.line) + " Column: ";
+        EXPECT_EQ(details.rfind(place, 0), 0U) << details;
+        EXPECT_NE(details.find("\n" + std::string(c.reason) + "\nEND\n"), std::string::npos) << details;
     }
 }
 
-TEST_F(XmlLoadTest, ADocumentTypeWithoutEntitiesAndThePredefinedOnesStillLoad) {
+// What only looks like a hostile document loads: a declaration of no entity or attribute list,
+// the predefined entities and character references, and a tag of 1000 attributes beside
+// comments and CDATA sections that hold quotes, equals signs and what looks like tags.
+TEST_F(XmlLoadTest, WhatOnlyLooksHostileStillLoads) {
     const ScopedFile file(
         folder_.Path() / "typed.xml",
-        "<!DOCTYPE root [\n<!ELEMENT root ANY>\n]>\n<root a=\"&lt;&#65;&amp;\">&gt;&#x42;</root>");
-    ASSERT_EQ(document_.Load("typed.xml", &record_), 0);
+        "<!DOCTYPE root [\n<!ELEMENT root ANY>\n]>\n<!-- <x a=\"1 --><root a=\"&lt;&#65;&amp;\">"
+        "&gt;&#x42;<![CDATA[<y b=' = = ]]><many" +
+            ManyAttributes(1000, "=\"=\"") + "/></root>");
+    ASSERT_EQ(document_.Load("typed.xml", &record_), 0) << record_.GetMessage();
     XmlDOMNode root;
+    XmlDOMNode many;
     ASSERT_TRUE(document_.GetRootElement(root));
     plx::CAStr text;
     EXPECT_STREQ(root.GetAttribute("a", "", text), "<A&");
-    EXPECT_STREQ(root.GetContent("", text), ">B");
+    EXPECT_STREQ(root.GetContent("", text), ">B<y b=' = = ");
+    ASSERT_TRUE(root.GetChild("many", many, false));
+    EXPECT_STREQ(many.GetAttribute("a999", "", text), "=");
 }
 
 TEST_F(XmlLoadTest, ALoadReplacesTheDocumentAndAFailedOneLeavesNone) {
