@@ -162,6 +162,47 @@ TEST_F(DocumentCommandsTest, OpenLoadsAValidFileAndRefusesTamperedOrUnparseableO
     EXPECT_EQ(Document().GetFilename(), wxString::FromUTF8(valid.string()));
 }
 
+// A file that declares an entity is refused at once with the reason, and a value the file format
+// cannot hold (a control character, as a paste into the Host field lets in) refuses the save,
+// naming its field, and keeps the file that was there.
+TEST_F(DocumentCommandsTest, HostileFilesAreRefusedAndASaveThatCouldNotBeReadBackKeepsTheFile) {
+    const fs::path kept = WriteDocument("kept.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1234; });
+    const fs::path hostile = folder_.Path() / "entity.DKI";
+    std::ofstream(hostile) << "<!DOCTYPE root [<!ENTITY e \"" << std::string(100000, 'A')
+                           << "\">]><root><Configuration><Varnex Host=\"&e;&e;&e;\"/></Configuration></root>";
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(kept.string()));
+    Command(ID_FILE_OPEN);
+    answers.AnswerFile(wxString::FromUTF8(hostile.string()));
+    answers.Answer(wxID_OK);
+    frame_->Raise();
+    frame_->SetFocus();
+    wxUIActionSimulator().Char('O', wxMOD_CONTROL);
+    ASSERT_TRUE(YieldUntil([&] { return answers.Shown().size() == 3; }));
+    EXPECT_EQ(answers.Shown()[2].message, "The configuration file \"" + wxString::FromUTF8(hostile.string()) +
+                                              "\" could not be read:\nentity declarations are not allowed");
+    EXPECT_EQ(Title(), "kept.DKI - Calvaro Dravik");
+
+    const std::string before = ReadBytes(kept);
+    Document().Settings().Varnex.SetHost("local\x01host");
+    Document().Modify(true);
+    answers.AnswerFile(wxString::FromUTF8(kept.string()));
+    answers.Answer(wxID_YES);
+    answers.Answer(wxID_OK);
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(answers.Shown().size(), 6u);
+    EXPECT_EQ(
+        answers.Shown()[5].message,
+        "The configuration could not be saved to \"" + wxString::FromUTF8(kept.string()) +
+            "\":\nThe value of \"Host\" in \"Varnex\" holds the character U+0001, which an XML document "
+            "cannot store, not even as a character reference.");
+    EXPECT_EQ(ReadBytes(kept), before);
+    EXPECT_TRUE(Document().IsModified());
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+        EXPECT_NE(entry.path().filename().string().rfind("kept.DKI.", 0), 0u) << entry.path();
+    }
+}
+
 TEST_F(DocumentCommandsTest, OpenWhileRunningAsksFirstAndCancelKeepsTheRun) {
     const fs::path running =
         WriteDocument("running.DKI", [](CDocumentSettings& s) { s.Common.AutoStart = 1; });
