@@ -110,6 +110,19 @@ public:
     // A key that gives nothing leaves no modifier of its group behind for the next key.
     void Drop() { current_ = base_; }
 
+    // What has been written, to go back to when the second key of a character does not fit.
+    struct Mark {
+        Switches current;
+        Switches down;
+        size_t count;
+    };
+    Mark Save() const { return {current_, down_, count_}; }
+    void Restore(const Mark& mark) {
+        current_ = mark.current;
+        down_ = mark.down;
+        count_ = mark.count;
+    }
+
     void ReleaseAll() {
         for (const int i : kReleaseOrder) {
             if (down_[i]) {
@@ -158,6 +171,14 @@ std::vector<std::string> GroupTokens(std::string_view group) {
         tokens.emplace_back("+");
     }
     return tokens;
+}
+
+// Sets the switches that a VkKeyScan value asks for; those already set stay set.
+void AddPresses(Switches& switches, int scan) {
+    switches[kShift] = switches[kShift] || (scan & kKeyScanShift) != 0;
+    switches[kCtrl] = switches[kCtrl] || (scan & kKeyScanCtrl) != 0;
+    switches[kAlt] = switches[kAlt] || (scan & kKeyScanAlt) != 0;
+    switches[kAltGr] = switches[kAltGr] || (scan & kKeyScanAltGr) != 0;
 }
 
 void Pause(platform::x11::KeyPlayer& player, int ms) {
@@ -258,12 +279,13 @@ size_t CKeyboard::ParseKeySequence(std::string_view text, std::span<KeyStrokeRec
                         isGroup = false;
                         break;
                     } else {
-                        // The key that carries the character, without the presses it would need.
-                        const int scan = layout.VkKeyScan(static_cast<uint8_t>(token[0]));
-                        if (scan == -1) {
+                        // The key that carries the character, without the presses it would
+                        // need; a character behind a dead key has no key of its own.
+                        const CharacterKeys keys = layout.KeysOf(static_cast<uint8_t>(token[0]));
+                        if (!keys.IsTypable() || keys.deadKey != -1) {
                             dropped = true;
                         } else {
-                            groupKey = {Key::Kind::Virtual, 0, static_cast<uint16_t>(scan & 0xFF), 0};
+                            groupKey = {Key::Kind::Virtual, 0, static_cast<uint16_t>(keys.key & 0xFF), 0};
                         }
                     }
                 }
@@ -306,24 +328,33 @@ size_t CKeyboard::ParseKeySequence(std::string_view text, std::span<KeyStrokeRec
             }
         }
 
+        CharacterKeys keys;
         if (key.kind == Key::Kind::Character) {
-            const int scan = key.character == '\n' ? -1 : layout.VkKeyScan(key.character);
-            if (scan == -1) {
+            keys = key.character == '\n' ? CharacterKeys{} : layout.KeysOf(key.character);
+            if (!keys.IsTypable()) {
                 key.kind = Key::Kind::None;
             } else {
-                key.code = static_cast<uint16_t>(scan & 0xFF);
-                current[kShift] = current[kShift] || (scan & kKeyScanShift) != 0;
-                current[kCtrl] = current[kCtrl] || (scan & kKeyScanCtrl) != 0;
-                current[kAlt] = current[kAlt] || (scan & kKeyScanAlt) != 0;
-                current[kAltGr] = current[kAltGr] || (scan & kKeyScanAltGr) != 0;
+                key.code = static_cast<uint16_t>(keys.key & 0xFF);
             }
         }
         if (key.kind == Key::Kind::None) {
             writer.Drop();
             continue;
         }
+        // A dead key goes first, with its own presses; both keys fit, or neither is written.
+        const RecordWriter::Mark mark = writer.Save();
+        if (keys.deadKey != -1) {
+            AddPresses(current, keys.deadKey);
+            if (!writer.Write(static_cast<uint16_t>(keys.deadKey & 0xFF), 0, 0)) {
+                break;
+            }
+        }
+        if (key.kind == Key::Kind::Character) {
+            AddPresses(current, keys.key);
+        }
         const uint32_t character = key.kind == Key::Kind::Character ? key.character : 0;
         if (!writer.Write(key.code, key.flags, character)) {
+            writer.Restore(mark);
             break;
         }
     }
@@ -349,18 +380,18 @@ bool CKeyboard::ParseMethodNumber(std::string_view method, int* number) {
     return true;
 }
 
-void CKeyboard::SendKeyStrokes(int shift, int alt, int ctrl, std::string text, bool translate,
-                               std::string method, int delayMs) {
+std::string CKeyboard::SendKeyStrokes(int shift, int alt, int ctrl, std::string text, bool translate,
+                                      std::string method, int delayMs) {
     int number = 0;
     const bool typing = ParseMethodNumber(method, &number) ? number > 0 : ReachTargetWindow(method);
     if (text.empty()) {
-        return;
+        return {};
     }
     std::vector<KeyStrokeRecord> records;
     try {
         records.resize(kRecordsPerByte * text.size());
     } catch (const std::bad_alloc&) {
-        return;
+        return {};
     }
     KeyPlayer player;
     const CPlayerKeyLayout layout(player);
@@ -392,4 +423,5 @@ void CKeyboard::SendKeyStrokes(int shift, int alt, int ctrl, std::string text, b
         ToggleCapsLock(player);
     }
     player.Flush();
+    return layout.LeftOut();
 }

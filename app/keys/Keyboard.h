@@ -15,9 +15,9 @@
 // server into the focused window, or into a window chosen by its title.
 class CKeyboard {
 public:
-    // A character takes at most ten records: four modifiers down, the key down and up, the
-    // modifiers up again.
-    static constexpr size_t kRecordsPerByte = 10;
+    // A character takes at most twenty records: a dead key and the key, each with four modifiers
+    // down, itself down and up, and the modifiers up again.
+    static constexpr size_t kRecordsPerByte = 20;
 
     CKeyboard();
     CKeyboard(const CKeyboard&) = delete;
@@ -39,8 +39,10 @@ public:
     // system input when it is above 0 and only waits when it is 0 or below; "*" types into the
     // window that has the focus; any other text types into the first window whose title contains
     // it, once that window came to the front. delayMs is the pause after each key event.
-    void SendKeyStrokes(int shift, int alt, int ctrl, std::string text, bool translate, std::string method,
-                        int delayMs);
+    // Returns the bytes of text that the keyboard layout has no keys for, each once: they were
+    // left out.
+    std::string SendKeyStrokes(int shift, int alt, int ctrl, std::string text, bool translate,
+                               std::string method, int delayMs);
 
     // True, with the number, when the whole method text is a decimal integer after leading white
     // space.

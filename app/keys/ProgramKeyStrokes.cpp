@@ -7,17 +7,18 @@
 
 #include <utility>
 
-void SendKeyStrokesToOtherPrograms(CKeyboard& keyboard, const char* text, int modifierCode,
-                                   std::string method, int delayMs) {
+std::string SendKeyStrokesToOtherPrograms(CKeyboard& keyboard, const char* text, int modifierCode,
+                                          std::string method, int delayMs) {
     {
         const platform::x11::DisplayConnection connection;
         if (connection.IsOpen() && platform::x11::IsOwnWindowInFront(connection.Get())) {
-            return;
+            return {};
         }
     }
     int shift = 0;
     int ctrl = 0;
     int alt = 0;
     DecodeModifiers(modifierCode, &shift, &ctrl, &alt);
-    keyboard.SendKeyStrokes(shift, alt, ctrl, text != nullptr ? text : "", true, std::move(method), delayMs);
+    return keyboard.SendKeyStrokes(shift, alt, ctrl, text != nullptr ? text : "", true, std::move(method),
+                                   delayMs);
 }

@@ -15,6 +15,7 @@
 #include "app/script/ScriptView.h"
 #include "foundation/util/BringWindowToFront.h"
 #include "platform/text/AnsiText.h"
+#include "platform/x11/AnsiKeys.h"
 #include "platform/x11/DisplayConnection.h"
 #include "platform/x11/KeyPlayer.h"
 #include "platform/x11/VirtualKeys.h"
@@ -160,8 +161,14 @@ SCRIPT_FUNCTION(SendKeyStrokes) {
                            return call.Fail();
                        }
                        const std::string text = TextOf(call, textIndex);
-                       SendKeyStrokesToOtherPrograms(SinkOf(call).Keyboard(), text.c_str(), modifiers,
-                                                     SendKeyStrokesMethod().c_str(), delay);
+                       const std::string leftOut =
+                           SendKeyStrokesToOtherPrograms(SinkOf(call).Keyboard(), text.c_str(), modifiers,
+                                                         SendKeyStrokesMethod().c_str(), delay);
+                       if (!leftOut.empty()) {
+                           const std::string line =
+                               "SendKeyStrokes: " + platform::x11::DescribeLeftOut(leftOut);
+                           SinkOf(call).Log(ScriptMessageLevel::Warning, line.c_str());
+                       }
                        return JSValueMakeUndefined(call.Context());
                    });
 }

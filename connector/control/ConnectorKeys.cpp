@@ -7,6 +7,7 @@
 #include "connector/keys/SendKeyEvents.h"
 #include "connector/keys/X11KeyOutput.h"
 #include "platform/errors/WinError.h"
+#include "platform/x11/AnsiKeys.h"
 
 #include <mutex>
 #include <new>
@@ -60,6 +61,11 @@ HRESULT CConnector::EmulateKeys(BSTR bstrData, LONG bTransEsc, LONG nIntCharDela
         return call.Return(kNoKeyStrokes);
     }
     const int32_t sent = SendKeyEvents(bytes, bTransEsc != 0, nIntCharDelay, keyboard);
+    if (!keyboard.LeftOut().empty()) {
+        const std::string line =
+            "CConnector::EmulateKeys -- " + platform::x11::DescribeLeftOut(keyboard.LeftOut());
+        call.Detail(line.c_str());
+    }
     if (sent <= 0) {
         call.Error("CConnector::EmulateKeys -- can't create key strokes!", kNoKeyStrokes);
         return call.Return(kNoKeyStrokes);

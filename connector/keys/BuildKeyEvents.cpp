@@ -18,6 +18,10 @@ struct KeyStroke {
     int shiftState = 0;
 };
 
+KeyStroke StrokeOf(int scan) {
+    return {static_cast<uint16_t>(scan & 0xFF), scan & 0xFF00};
+}
+
 struct Modifier {
     int shiftState;
     uint16_t virtualKey;
@@ -44,15 +48,36 @@ public:
     size_t Written() const { return written_; }
     bool IsFull() const { return written_ >= records_.size(); }
 
-    // False when the stroke's records do not fit any more.
-    bool Write(const KeyStroke& stroke) {
-        size_t needed = 2 + (pauses_ ? 1 : 0);
-        for (const auto& modifier : kPressOrder) {
-            needed += (stroke.shiftState & modifier.shiftState) != 0 ? 2 : 0;
-        }
+    // False when the records of the character's strokes (a dead key's first, when it has one) do
+    // not fit any more; then none is written.
+    bool Write(const std::optional<KeyStroke>& deadKey, const KeyStroke& key) {
+        const size_t needed = RecordsOf(deadKey) + RecordsOf(key) + (pauses_ ? 1 : 0);
         if (written_ + needed > records_.size()) {
             return false;
         }
+        if (deadKey) {
+            Press(*deadKey);
+        }
+        Press(key);
+        if (pauses_) {
+            Add(kPauseMarker, 0);
+        }
+        return true;
+    }
+
+private:
+    static size_t RecordsOf(const std::optional<KeyStroke>& stroke) {
+        if (!stroke) {
+            return 0;
+        }
+        size_t records = 2;
+        for (const auto& modifier : kPressOrder) {
+            records += (stroke->shiftState & modifier.shiftState) != 0 ? 2 : 0;
+        }
+        return records;
+    }
+
+    void Press(const KeyStroke& stroke) {
         for (const auto& modifier : kPressOrder) {
             if ((stroke.shiftState & modifier.shiftState) != 0) {
                 Add(modifier.virtualKey, 0);
@@ -65,13 +90,8 @@ public:
                 Add(modifier.virtualKey, KEYEVENTF_KEYUP);
             }
         }
-        if (pauses_) {
-            Add(kPauseMarker, 0);
-        }
-        return true;
     }
 
-private:
     void Add(uint32_t virtualKey, uint32_t flags) {
         records_[written_++] = KeyEventRecord{virtualKey, flags};
     }
@@ -133,13 +153,17 @@ size_t BuildKeyEvents(std::string_view text, std::span<KeyEventRecord> records, 
             step = ReadEscape(text, at);
         }
         at = step.next;
+        std::optional<KeyStroke> deadKey;
         if (step.character) {
-            const int scan = keyboard.VkKeyScan(*step.character);
-            if (scan != -1) {
-                step.key = KeyStroke{static_cast<uint16_t>(scan & 0xFF), scan & 0xFF00};
+            const CharacterKeys keys = keyboard.KeysOf(*step.character);
+            if (keys.IsTypable()) {
+                step.key = StrokeOf(keys.key);
+            }
+            if (keys.IsTypable() && keys.deadKey != -1) {
+                deadKey = StrokeOf(keys.deadKey);
             }
         }
-        if (step.key && !writer.Write(*step.key)) {
+        if (step.key && !writer.Write(deadKey, *step.key)) {
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "connector/listen/ListenTrace.h"
 #include "connector/listen/Terminator.h"
 #include "connector/trace/TraceLog.h"
+#include "platform/x11/AnsiKeys.h"
 
 #include <new>
 #include <string>
@@ -61,6 +62,11 @@ void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
         CX11KeyOutput keyboard;
         if (keyboard.IsReady()) {
             text_->Type(escaped, keyboard);
+            if (!keyboard.LeftOut().empty()) {
+                const std::string line =
+                    "CReceiveThread::WriteToQueue -- " + platform::x11::DescribeLeftOut(keyboard.LeftOut());
+                TraceListenInfo(line.c_str(), 0, 3);
+            }
         } else {
             TraceListenError(
                 "CReceiveThread::WriteToQueue -- no X display with the XTEST extension to type on!", E_FAIL);

@@ -32,6 +32,10 @@ int KeyPlayer::VkKeyScan(char32_t character) const {
     return ready_ ? keyboard_->VkKeyScan(character) : -1;
 }
 
+CharacterKeys KeyPlayer::KeysOf(char32_t character) const {
+    return ready_ ? keyboard_->KeysOf(character) : CharacterKeys{};
+}
+
 void KeyPlayer::SendKey(uint16_t vk, bool keyUp) {
     if (!ready_) {
         return;

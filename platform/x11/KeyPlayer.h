@@ -23,6 +23,10 @@ public:
     // Windows-like VkKeyScan over the current layout (KeyboardMap::VkKeyScan); -1 when not ready.
     int VkKeyScan(char32_t character) const;
 
+    // The keys that type a character, a dead key first where the layout needs one
+    // (KeyboardMap::KeysOf); none when not ready.
+    CharacterKeys KeysOf(char32_t character) const;
+
     // Presses or releases the key of a virtual-key code; a code without a key in the layout does
     // nothing.
     void SendKey(uint16_t vk, bool keyUp);

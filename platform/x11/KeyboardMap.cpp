@@ -1,5 +1,7 @@
 #include "platform/x11/KeyboardMap.h"
 
+#include "platform/x11/CharacterKeysyms.h"
+#include "platform/x11/DeadKeyCompose.h"
 #include "platform/x11/VirtualKeys.h"
 
 #include <X11/XKBlib.h>
@@ -8,7 +10,9 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -16,17 +20,11 @@ namespace {
 
 constexpr int kMaxLevel = 4;
 
-// The keysym of a character: Latin-1 has its code point as keysym, everything else the Unicode
-// form of keysyms.
-unsigned long KeysymOfCharacter(char32_t character) {
-    if ((character >= 0x20 && character <= 0x7E) || (character >= 0xA0 && character <= 0xFF)) {
-        return character;
-    }
-    if (character >= 0x100 && character <= 0x10FFFF) {
-        return 0x01000000UL | character;
-    }
-    return NoSymbol;
-}
+// Virtual-key codes that Windows leaves unassigned. They name the keys of a layout that have no
+// code of their own: the plus-minus key of a PC keyboard, or the comma of a French one, whose
+// place on a US keyboard holds the M that this layout has elsewhere.
+constexpr uint16_t kSpareVirtualKeys[] = {0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x97,
+                                          0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F};
 
 // Control characters as Windows' VkKeyScan gives them, or 0 for a character that is none.
 int ControlCharacterScan(char32_t character) {
@@ -72,6 +70,39 @@ KeyboardMap::KeyboardMap(Display* display)
     const unsigned level3Key = KeycodeOfSym(XK_ISO_Level3_Shift);
     if (level3Key != 0) {
         level3Mask_ = xkb_->map->modmap[level3Key];
+    }
+    ReadKeysyms();
+}
+
+// Each keysym once, with the fewest presses: a character on a plain key is typed with it. A key
+// that types text but has no virtual-key code of its own, or one that presses another key, gets a
+// spare code.
+void KeyboardMap::ReadKeysyms() {
+    for (int level = 0; level < kMaxLevel; ++level) {
+        for (unsigned keycode = xkb_->min_key_code; keycode <= xkb_->max_key_code; ++keycode) {
+            const int group = GroupOf(keycode);
+            const unsigned long keysym = SymAt(keycode, group, level);
+            if (keysym == NoSymbol || scanOfKeysym_.contains(keysym)) {
+                continue;
+            }
+            const long mask = LevelMask(keycode, group, level);
+            if (mask < 0) {
+                continue;
+            }
+            uint16_t vk = VirtualKeyOfKeycode(keycode, group);
+            if (vk != 0 && KeycodeOfVirtualKey(vk) != keycode) {
+                vk = 0;
+            }
+            if (vk == 0 && (CharacterOfKeysym(keysym) != 0 || IsDeadKeysym(keysym))) {
+                vk = SpareVirtualKeyOf(keycode);
+            }
+            if (vk == 0) {
+                continue;
+            }
+            const int scan = ShiftStateOf(static_cast<unsigned long>(mask)) | vk;
+            scanOfKeysym_.emplace(keysym, scan);
+            keysyms_.push_back({keysym, scan});
+        }
     }
 }
 
@@ -150,28 +181,50 @@ uint16_t KeyboardMap::VirtualKeyOfKeycode(unsigned keycode, int group) const {
 }
 
 int KeyboardMap::VkKeyScan(char32_t character) const {
+    const CharacterKeys keys = KeysOf(character);
+    return keys.deadKey == -1 ? keys.key : -1;
+}
+
+CharacterKeys KeyboardMap::KeysOf(char32_t character) const {
     if (const int scan = ControlCharacterScan(character); scan != 0) {
-        return scan;
+        return {-1, scan};
     }
-    const unsigned long keysym = KeysymOfCharacter(character);
-    if (!xkb_ || keysym == NoSymbol) {
-        return -1;
+    if (!xkb_) {
+        return {};
     }
-    // The fewest presses first: a character on a plain key is typed with it.
-    for (int level = 0; level < kMaxLevel; ++level) {
-        for (unsigned keycode = xkb_->min_key_code; keycode <= xkb_->max_key_code; ++keycode) {
-            const int group = GroupOf(keycode);
-            if (SymAt(keycode, group, level) != keysym) {
+    // The legacy keysym first: layouts mostly carry it (EuroSign, not the Unicode keysym of U+20AC).
+    for (const unsigned long keysym : KeysymsOfCharacter(character)) {
+        if (const auto found = scanOfKeysym_.find(keysym); found != scanOfKeysym_.end()) {
+            return {-1, found->second};
+        }
+    }
+    const auto& composed = DeadKeyCharacters();
+    const auto found = composed.find(character);
+    return found != composed.end() ? found->second : CharacterKeys{};
+}
+
+// Made when a character is first missing from the keys themselves: a dead key of the layout
+// followed by a key of the layout that types a character, fewest presses first.
+const std::unordered_map<char32_t, CharacterKeys>& KeyboardMap::DeadKeyCharacters() const {
+    if (deadKeyCharacters_) {
+        return *deadKeyCharacters_;
+    }
+    std::unordered_map<char32_t, CharacterKeys> characters;
+    for (const KeysymScan& dead : keysyms_) {
+        if (!IsDeadKeysym(dead.keysym)) {
+            continue;
+        }
+        for (const KeysymScan& base : keysyms_) {
+            if (CharacterOfKeysym(base.keysym) == 0) {
                 continue;
             }
-            const long mask = LevelMask(keycode, group, level);
-            const uint16_t vk = VirtualKeyOfKeycode(keycode, group);
-            if (mask >= 0 && vk != 0) {
-                return ShiftStateOf(static_cast<unsigned long>(mask)) | vk;
+            const char32_t character = ComposeDeadKey(dead.keysym, base.keysym);
+            if (character != 0) {
+                characters.emplace(character, CharacterKeys{dead.scan, base.scan});
             }
         }
     }
-    return -1;
+    return deadKeyCharacters_.emplace(std::move(characters));
 }
 
 unsigned KeyboardMap::KeycodeOfSym(unsigned long keysym) const {
@@ -202,6 +255,37 @@ unsigned KeyboardMap::KeycodeOfName(uint16_t vk) const {
 unsigned KeyboardMap::KeycodeOfVirtualKey(uint16_t vk) const {
     if (!xkb_) {
         return 0;
+    }
+    if (vk >= keycodeOfVirtualKey_.size()) {
+        return FindKeycodeOfVirtualKey(vk);
+    }
+    // 0 marks a code not looked up yet, so the stored value is the key code plus one.
+    int& known = keycodeOfVirtualKey_[vk];
+    if (known == 0) {
+        known = static_cast<int>(FindKeycodeOfVirtualKey(vk)) + 1;
+    }
+    return static_cast<unsigned>(known - 1);
+}
+
+uint16_t KeyboardMap::SpareVirtualKeyOf(unsigned keycode) {
+    for (const auto& [vk, spareKeycode] : spareKeys_) {
+        if (spareKeycode == keycode) {
+            return vk;
+        }
+    }
+    if (spareKeys_.size() == std::size(kSpareVirtualKeys)) {
+        return 0;
+    }
+    const uint16_t vk = kSpareVirtualKeys[spareKeys_.size()];
+    spareKeys_.emplace_back(vk, keycode);
+    return vk;
+}
+
+unsigned KeyboardMap::FindKeycodeOfVirtualKey(uint16_t vk) const {
+    for (const auto& [spareVk, keycode] : spareKeys_) {
+        if (spareVk == vk) {
+            return keycode;
+        }
     }
     // Letters and digits follow the layout, as Windows' virtual keys do (on a German keyboard
     // the Z key sits where the US keyboard has Y); a layout without them keeps the US places.

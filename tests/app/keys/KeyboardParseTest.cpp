@@ -15,7 +15,16 @@ using namespace platform::x11;
 // on layouts that have it, to show the fourth switch.
 class CUsLayout final : public IKeyLayout {
 public:
-    int VkKeyScan(uint8_t c) const override {
+    CharacterKeys KeysOf(uint8_t c) const override {
+        // E-circumflex behind a dead circumflex on Shift+6, as on layouts with dead keys.
+        if (c == 0xEA) {
+            return {kKeyScanShift | '6', 'E'};
+        }
+        return {-1, ScanOf(c)};
+    }
+
+private:
+    static int ScanOf(uint8_t c) {
         if (c >= 'a' && c <= 'z') {
             return c - 'a' + 'A';
         }
@@ -158,6 +167,10 @@ TEST_F(KeyboardParseTest, KeySequencesGiveTheirKeyEvents) {
         {"065", 0, 1, 0, "+SHIFT +A=A -A=A -SHIFT"},
         {"abc", 0, 1, 0, "+ALT +A=a -A=a +B=b -B=b +C=c -C=c -ALT"},
         {"\xE9", 0, 0, 0, "+ALTGR +E=\xE9 -E=\xE9 -ALTGR"},
+        // A character behind a dead key: the dead key with its own presses, then the key.
+        {"\xEA", 0, 0, 0, "+SHIFT +6 -6 -SHIFT +E=\xEA -E=\xEA"},
+        {"\xEA", 1, 0, 0, "+SHIFT +6 -6 +E=\xEA -E=\xEA -SHIFT"},
+        {"{CTRL+\xEA}a", 0, 0, 0, "+A=a -A=a"},
         {"", 0, 0, 0, ""},
     };
     for (const ParseCase& c : cases) {
@@ -191,6 +204,8 @@ TEST_F(KeyboardParseTest, AKeyIsWrittenOnlyWhenAllItsRecordsFit) {
     // Modifiers held across characters keep room for their releases.
     EXPECT_EQ(Parse("ab", 1, 0, 0, true, 4), "+SHIFT +A=a -A=a -SHIFT");
     EXPECT_EQ(Parse("ab", 1, 0, 0, true, 3), "");
+    // Both keys of a character behind a dead key fit, or neither is written.
+    EXPECT_EQ(Parse("a\xEA", 0, 0, 0, true, 7), "+A=a -A=a");
 }
 
 TEST(ModifierCodeTest, CodesSelectTheirSwitches) {

@@ -8,27 +8,22 @@
 #include "platform/x11/WindowActivation.h"
 #include "platform/x11/WindowSearch.h"
 #include "tests/app/script/RecordingScriptView.h"
+#include "tests/platform/x11/GtkReceiverProcess.h"
+#include "tests/platform/x11/LayoutCharacters.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -46,61 +41,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Another program that receives keys: the GTK receiver in a process of its own, shown and in
-// front when the object is made.
-class CReceiverProcess {
-public:
-    explicit CReceiverProcess(const std::string& title)
-        : file_((std::filesystem::temp_directory_path() /
-                 ("receiver-" + std::to_string(getpid()) + "-" + title))
-                    .string()) {
-        std::filesystem::remove(file_);
-        std::filesystem::remove(file_ + ".buttons");
-        std::string program = GTK_KEY_RECEIVER;
-        char* argv[] = {program.data(), const_cast<char*>(title.c_str()), file_.data(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ), 0);
-        EXPECT_TRUE(WaitUntil([&] {
-            window_ = FindWindowByTitle(display_.Get(), title);
-            return window_ != 0 && IsForegroundWindow(display_.Get(), window_) &&
-                   std::filesystem::exists(file_);
-        })) << title
-            << " did not come up";
-    }
-    ~CReceiverProcess() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        std::filesystem::remove(file_);
-        std::filesystem::remove(file_ + ".buttons");
-    }
-
-    WindowId Window() const { return window_; }
-    std::string Text() const { return ReadFile(file_); }
-    std::string Buttons() const { return ReadFile(file_ + ".buttons"); }
-    // Waits until the text is the expected one; returns the last text seen.
-    std::string WaitForText(const std::string& expected) const {
-        WaitUntil([&] { return Text() == expected; }, 5s);
-        return Text();
-    }
-    void PointAtCentre() const {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(display_.Get(), window_, &attributes);
-        XWarpPointer(display_.Get(), 0, window_, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
-        XSync(display_.Get(), False);
-    }
-
-private:
-    DisplayConnection display_;
-    std::string file_;
-    pid_t pid_ = 0;
-    WindowId window_ = 0;
-};
+using CReceiverProcess = x11_test::GtkReceiverProcess;
 
 TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFront) {
     CReceiverProcess target("Target Receiver");
@@ -172,6 +113,41 @@ TEST(KeyboardTypingTest, AltGrCharactersOfAGermanLayout) {
     CKeyboard keyboard;
     keyboard.SendKeyStrokes(0, 0, 0, "a@yz", true, "2", 0);
     EXPECT_EQ(receiver.WaitForText("a@yz"), "a@yz");
+}
+
+// The euro sign sits on AltGr+E as the legacy keysym EuroSign, e-acute only behind the dead acute.
+TEST(KeyboardTypingTest, GermanTextWithTheEuroSignArrivesInFull) {
+    ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+    CReceiverProcess receiver("Euro Receiver");
+    CKeyboard keyboard;
+    const std::string leftOut = keyboard.SendKeyStrokes(0, 0, 0,
+                                                        "Gr\xFC\xDF"
+                                                        "e \x80 caf\xE9 yZ @{}[]\\|~",
+                                                        true, "2", 0);
+    EXPECT_EQ(receiver.WaitForText("Grüße € café yZ @{}[]|~"), "Grüße € café yZ @{}[]|~");
+    EXPECT_EQ(leftOut, "");
+}
+
+size_t CharactersOfUtf8(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// Every printable character of the code page that the layout has, at any level or behind a dead
+// key, arrives; the others are left out, and the keyboard says which.
+TEST(KeyboardTypingTest, TypesWhatEachLayoutHasOfTheCodePage) {
+    const std::string table = x11_test::PrintableWindows1252();
+    for (const std::string layout : {"us", "de", "fr", "gb"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(std::system(("setxkbmap -layout " + layout).c_str()), 0);
+        const std::string expected = x11_test::TypableText(table);
+        CReceiverProcess receiver("Table Receiver " + layout);
+        CKeyboard keyboard;
+        const std::string leftOut = keyboard.SendKeyStrokes(0, 0, 0, table, false, "2", 0);
+        EXPECT_EQ(receiver.WaitForText(expected), expected);
+        EXPECT_EQ(x11_test::TypableText(leftOut), "");
+        EXPECT_EQ(CharactersOfUtf8(expected) + leftOut.size(), table.size());
+    }
 }
 
 TEST(KeyboardTypingTest, MouseButtonsPressWhereThePointerIs) {

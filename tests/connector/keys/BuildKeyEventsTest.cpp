@@ -66,6 +66,7 @@ TEST(BuildKeyEventsTest, TurnsCharactersAndEscapesIntoKeyEvents) {
         {"\xC9", true, "+10 +A5 +45 -45 -A5 -10 "},
         {"\xCA", true, "+10 +11 +12 +45 -45 -11 -12 -10 "},
         {"\xE9", true, ""},
+        {"\xEA", true, "+10 +36 -36 -10 +45 -45 "}, // the dead key first, with its own Shift
         {"\\vz", true, "+5A -5A "},
         {"", true, ""},
     };
@@ -78,6 +79,7 @@ TEST(BuildKeyEventsTest, PausesAfterEveryCharacterWhenAsked) {
     EXPECT_EQ(Build("ab", true, true), "+41 -41 ~ +42 -42 ~ ");
     EXPECT_EQ(Build("\\1", true, true), "+26 -26 ~ ");
     EXPECT_EQ(Build("\xC9", true, true), "+10 +A5 +45 -45 -A5 -10 ~ ");
+    EXPECT_EQ(Build("\xEA", true, true), "+10 +36 -36 -10 +45 -45 ~ ");
 }
 
 TEST(BuildKeyEventsTest, WritesACharacterOnlyWhenAllOfItsRecordsFit) {
@@ -88,6 +90,10 @@ TEST(BuildKeyEventsTest, WritesACharacterOnlyWhenAllOfItsRecordsFit) {
     EXPECT_EQ(records[2].virtualKey, 0xFFFFu);
     records.resize(6);
     EXPECT_EQ(BuildKeyEvents("aA", records, true, false, keyboard), 6u);
+    // The dead key of e-circumflex would fit, its E no more: neither is written.
+    records.assign(7, KeyEventRecord{0xFFFF, 0xFFFF});
+    EXPECT_EQ(BuildKeyEvents("a\xEA", records, true, false, keyboard), 2u);
+    EXPECT_EQ(records[2].virtualKey, 0xFFFFu);
 }
 
 TEST(BuildKeyEventsTest, HasRoomForTheLongestCharactersOfALongText) {

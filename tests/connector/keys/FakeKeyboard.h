@@ -7,8 +7,8 @@
 #include <vector>
 
 // A keyboard without an X server: a small US-like layout, plus the euro sign (0x80 in the ANSI
-// code page) on AltGr+E as on European layouts and no key for e-acute (0xE9). Records what is
-// sent to it.
+// code page) on AltGr+E as on European layouts, e-circumflex (0xEA) behind a dead key and no key
+// for e-acute (0xE9). Records what is sent to it.
 class FakeKeyboard final : public IKeyOutput {
 public:
     struct Event {
@@ -17,7 +17,23 @@ public:
         bool operator==(const Event&) const = default;
     };
 
-    int VkKeyScan(uint8_t c) override {
+    platform::x11::CharacterKeys KeysOf(uint8_t c) override {
+        using namespace platform::x11;
+        // E-circumflex: the dead circumflex (Shift+6 here), then E.
+        if (c == 0xEA) {
+            return {kKeyScanShift | '6', 'E'};
+        }
+        return {-1, ScanOf(c)};
+    }
+    void SendKeyEvent(uint16_t virtualKey, bool keyUp) override { events.push_back({virtualKey, keyUp}); }
+    void Flush() override { flushedAfter.push_back(events.size()); }
+
+    std::vector<Event> events;
+    // The number of events sent before each Flush.
+    std::vector<size_t> flushedAfter;
+
+private:
+    static int ScanOf(uint8_t c) {
         using namespace platform::x11;
         if (c >= 'a' && c <= 'z') {
             return c - 'a' + 'A';
@@ -49,10 +65,4 @@ public:
             return -1;
         }
     }
-    void SendKeyEvent(uint16_t virtualKey, bool keyUp) override { events.push_back({virtualKey, keyUp}); }
-    void Flush() override { flushedAfter.push_back(events.size()); }
-
-    std::vector<Event> events;
-    // The number of events sent before each Flush.
-    std::vector<size_t> flushedAfter;
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace x11_test {
+
+// The printable characters of Windows-1252 as its bytes: 0x20-0x7E and 0x80-0xFF without the
+// five bytes that it leaves undefined.
+std::string PrintableWindows1252();
+
+// What typing the Windows-1252 bytes `text` on the X server's current layout should give, in
+// UTF-8: the characters that a key of the layout types at any of its levels (plain, Shift,
+// AltGr, AltGr+Shift), or that a dead key of the layout composes with such a key (by the
+// en_US.UTF-8 compose table that GTK builds in), in the order of the text. Read from the server's
+// own keyboard mapping, so the expectation follows the layout, not a list.
+std::string TypableText(std::string_view text);
+
+} // namespace x11_test
