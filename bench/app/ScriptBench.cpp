@@ -2,7 +2,8 @@
 // - packets per second through CAcquisitionScript::RunOnData (a trivial OnData, logging off: DATA
 //   and DATARAW set and the handler run) against JSObjectCallAsFunction of the same function;
 // - keystrokes per second of CKeyboard (method 2, no delay) against KeyPlayer alone sending the
-//   same key events, both typed into a receiving window and checked complete and in order.
+//   same key events, both typed into a receiving window and checked complete and in order, the
+//   best of five rounds each.
 // Run under a display: scripts/with-xvfb build/bench/app/script_bench [packets] [characters]
 #include "app/document/HotKeySettings.h"
 #include "app/document/JavaScriptSettings.h"
@@ -15,6 +16,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,8 @@ public:
     int errors = 0;
     CHotKeySettings hotKey;
 };
+
+constexpr int kRounds = 5;
 
 constexpr const char* kPacket = "The quick brown fox jumps over the lazy dog.";
 constexpr const char* kHandler = "count++;";
@@ -152,8 +156,23 @@ int main(int argc, char** argv) {
         throughEngine, direct, throughEngine / direct);
 
     const std::string text = TextOfLength(characters);
-    const double keyboard = TypeWith(text, TypeWithKeyboard);
-    const double player = TypeWith(text, TypeWithPlayer);
+    // The X server's speed swings with the machine's load: each side keeps its best of several
+    // rounds, taken in turn after one round each to warm up.
+    double keyboard = 0;
+    double player = 0;
+    for (int round = 0; round <= kRounds; ++round) {
+        const double keyboardRound = TypeWith(text, TypeWithKeyboard);
+        const double playerRound = TypeWith(text, TypeWithPlayer);
+        if (keyboardRound < 0 || playerRound < 0) {
+            keyboard = keyboardRound;
+            player = playerRound;
+            break;
+        }
+        if (round > 0) {
+            keyboard = keyboard == 0 ? keyboardRound : std::min(keyboard, keyboardRound);
+            player = player == 0 ? playerRound : std::min(player, playerRound);
+        }
+    }
     if (keyboard < 0 || player < 0) {
         std::printf("typing incomplete or out of order (keyboard %s, player %s)\n",
                     keyboard < 0 ? "failed" : "ok", player < 0 ? "failed" : "ok");
