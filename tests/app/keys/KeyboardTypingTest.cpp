@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -74,6 +76,37 @@ TEST(KeyboardTypingTest, ScriptsTypeByTheirMethodWithTheirModifiers) {
     EXPECT_EQ(target.WaitForText("AB<ENTER>"), "AB<ENTER>");
     EXPECT_EQ(other.Text(), "");
     EXPECT_TRUE(view.lines.empty());
+}
+
+// The US layout has no euro sign: the script's other characters are typed, and its log names it.
+TEST(KeyboardTypingTest, TheScriptLogNamesTheCharactersTheLayoutLacks) {
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("keys-log-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", (folder.string() + "/").c_str(), 1);
+    CReceiverProcess receiver("Log Receiver");
+    script_test::CRecordingScriptView view;
+    CAcquisitionScript script(view);
+    CJavaScriptSettings settings;
+    settings.Enabled = 1;
+    settings.TraceLevel = 1;
+    settings.OnData = "SendKeyStrokesMethod = '2';\n"
+                      "SendKeyStrokes(DATA, 0);\n"
+                      "SendKeyStrokesMethod = '1';";
+    ASSERT_TRUE(script.Start(settings));
+    EXPECT_TRUE(script.RunOnData("a\x80"
+                                 "b"));
+    EXPECT_EQ(receiver.WaitForText("ab"), "ab");
+    std::ifstream log(folder / "ZJavaScript.log");
+    std::string lines;
+    for (std::string line; std::getline(log, line);) {
+        lines += line + "\n";
+    }
+    EXPECT_NE(lines.find("SendKeyStrokes: no key in the keyboard layout for: \x80 (0x80)\n"),
+              std::string::npos)
+        << lines;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {

@@ -1,10 +1,14 @@
 #include "connector/control/VarnexDispIds.h"
 #include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/platform/x11/KeyReceiver.h"
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -13,7 +17,7 @@ using x11_test::KeyReceiver;
 
 constexpr HRESULT kNoKeyStrokes = static_cast<HRESULT>(0x8007001D);
 
-class EmulateKeysX11Test : public testing::Test {
+class EmulateKeysX11Test : public TraceLogFixture {
 protected:
     // Called directly: through IDispatch a failing call hands back no count.
     HRESULT EmulateKeys(std::u16string_view text, bool escapes, LONG delayMs, LONG& keysSent) {
@@ -40,6 +44,26 @@ TEST_F(EmulateKeysX11Test, TypesCharactersAndKeyEscapesIntoTheFocusedWindow) {
     EXPECT_EQ(presses[6].keysym, static_cast<unsigned long>(XK_Return));
     EXPECT_EQ(presses[7].text, "A");
     EXPECT_EQ(presses[8].keysym, static_cast<unsigned long>(XK_Tab));
+}
+
+// The US layout has no euro sign: the other characters are typed, and the trace names it.
+TEST_F(EmulateKeysX11Test, CharactersTheLayoutLacksAreLeftOutAndTraced) {
+    ASSERT_TRUE(x11_test::SetLayout("us"));
+    KeyReceiver receiver;
+    SetTraceLevel(3);
+    LONG sent = 0;
+    ASSERT_EQ(EmulateKeys(u"a\u20ACb", false, 0, sent), S_OK);
+    EXPECT_EQ(sent, 4);
+    EXPECT_EQ(KeyReceiver::TextOf(receiver.WaitForPresses(2)), "ab");
+    const auto lines = LogLines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) {
+                          return TextOf(line) ==
+                                 "CConnector::EmulateKeys -- no key in the keyboard layout for: \x80 (0x80)";
+                      }),
+        1)
+        << testing::PrintToString(lines);
 }
 
 TEST_F(EmulateKeysX11Test, WithoutEscapesTypesTheBackslash) {
