@@ -18,7 +18,6 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,17 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace platform::x11;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
+using x11_test::WaitUntil;
 using CReceiverProcess = x11_test::GtkReceiverProcess;
 
 TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFront) {
@@ -161,26 +150,13 @@ TEST(KeyboardTypingTest, GermanTextWithTheEuroSignArrivesInFull) {
     EXPECT_EQ(leftOut, "");
 }
 
-size_t CharactersOfUtf8(const std::string& text) {
-    return static_cast<size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 // Every printable character of the code page that the layout has, at any level or behind a dead
 // key, arrives; the others are left out, and the keyboard says which.
 TEST(KeyboardTypingTest, TypesWhatEachLayoutHasOfTheCodePage) {
-    const std::string table = x11_test::PrintableWindows1252();
-    for (const std::string layout : {"us", "de", "fr", "gb"}) {
-        SCOPED_TRACE(layout);
-        ASSERT_EQ(std::system(("setxkbmap -layout " + layout).c_str()), 0);
-        const std::string expected = x11_test::TypableText(table);
-        CReceiverProcess receiver("Table Receiver " + layout);
+    x11_test::ExpectEachLayoutTypesItsCharacters([](const std::string& text) {
         CKeyboard keyboard;
-        const std::string leftOut = keyboard.SendKeyStrokes(0, 0, 0, table, false, "2", 0);
-        EXPECT_EQ(receiver.WaitForText(expected), expected);
-        EXPECT_EQ(x11_test::TypableText(leftOut), "");
-        EXPECT_EQ(CharactersOfUtf8(expected) + leftOut.size(), table.size());
-    }
+        return keyboard.SendKeyStrokes(0, 0, 0, text, false, "2", 0);
+    });
 }
 
 TEST(KeyboardTypingTest, MouseButtonsPressWhereThePointerIs) {

@@ -27,6 +27,15 @@ namespace {
 using namespace std::chrono_literals;
 using namespace platform::x11;
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!condition()) {
@@ -37,15 +46,6 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
     return true;
 }
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-} // namespace
 
 GtkReceiverProcess::GtkReceiverProcess(const std::string& title)
     : file_((std::filesystem::temp_directory_path() / ("receiver-" + std::to_string(getpid()) + "-" + title))

@@ -5,9 +5,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace x11_test {
+
+// Asks every 20 ms until the condition holds (true) or the bound has passed (false).
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds bound = std::chrono::seconds(10));
 
 // Another program that receives keys: the GTK receiver (GtkKeyReceiver.cpp, built as
 // GTK_KEY_RECEIVER) in a process of its own, shown and in front when the object is made. Its

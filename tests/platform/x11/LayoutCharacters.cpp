@@ -1,5 +1,7 @@
 #include "tests/platform/x11/LayoutCharacters.h"
 
+#include "tests/platform/x11/GtkReceiverProcess.h"
+
 #include "platform/text/CodePageConversion.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
@@ -11,6 +13,8 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -105,6 +109,11 @@ std::set<char32_t> ComposedCharacters(const LayoutKeysyms& layout) {
     return composed;
 }
 
+size_t CharactersOfUtf8(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 } // namespace
 
 std::string PrintableWindows1252() {
@@ -132,6 +141,20 @@ std::string TypableText(std::string_view text) {
         }
     }
     return platform::Utf16ToMultiByte(65001, expected).value_or("");
+}
+
+void ExpectEachLayoutTypesItsCharacters(const std::function<std::string(const std::string& text)>& type) {
+    const std::string table = PrintableWindows1252();
+    for (const std::string layout : {"us", "de", "fr", "gb"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(std::system(("setxkbmap -layout " + layout).c_str()), 0);
+        const std::string expected = TypableText(table);
+        const GtkReceiverProcess receiver("Table Receiver " + layout);
+        const std::string leftOut = type(table);
+        EXPECT_EQ(receiver.WaitForText(expected), expected);
+        EXPECT_EQ(TypableText(leftOut), "");
+        EXPECT_EQ(CharactersOfUtf8(expected) + leftOut.size(), table.size());
+    }
 }
 
 } // namespace x11_test

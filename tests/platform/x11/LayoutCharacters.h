@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,11 @@ std::string PrintableWindows1252();
 // en_US.UTF-8 compose table that GTK builds in), in the order of the text. Read from the server's
 // own keyboard mapping, so the expectation follows the layout, not a list.
 std::string TypableText(std::string_view text);
+
+// Types the printable Windows-1252 characters on the us, de, fr and gb layouts, each into a GTK
+// receiver of its own (GtkReceiverProcess): `type` types the text it is given into the focused
+// window and returns the bytes it left out. Checks that what the layout has arrived, in order,
+// and that exactly the rest was left out.
+void ExpectEachLayoutTypesItsCharacters(const std::function<std::string(const std::string& text)>& type);
 
 } // namespace x11_test
