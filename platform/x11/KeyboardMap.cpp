@@ -74,15 +74,17 @@ KeyboardMap::KeyboardMap(Display* display)
     ReadKeysyms();
 }
 
-// Each keysym once, with the fewest presses: a character on a plain key is typed with it. A key
-// that types text but has no virtual-key code of its own, or one that presses another key, gets a
-// spare code.
+// Each keysym that types text once, with the fewest presses: a character on a plain key is typed
+// with it. A key without a virtual-key code of its own, or with one that presses another key, gets
+// a spare code.
 void KeyboardMap::ReadKeysyms() {
     for (int level = 0; level < kMaxLevel; ++level) {
         for (unsigned keycode = xkb_->min_key_code; keycode <= xkb_->max_key_code; ++keycode) {
             const int group = GroupOf(keycode);
             const unsigned long keysym = SymAt(keycode, group, level);
-            if (keysym == NoSymbol || scanOfKeysym_.contains(keysym)) {
+            // Only what types text is looked up here: named keys go by their virtual-key codes.
+            const bool typesText = CharacterOfKeysym(keysym) != 0 || IsDeadKeysym(keysym);
+            if (!typesText || scanOfKeysym_.contains(keysym)) {
                 continue;
             }
             const long mask = LevelMask(keycode, group, level);
@@ -93,7 +95,7 @@ void KeyboardMap::ReadKeysyms() {
             if (vk != 0 && KeycodeOfVirtualKey(vk) != keycode) {
                 vk = 0;
             }
-            if (vk == 0 && (CharacterOfKeysym(keysym) != 0 || IsDeadKeysym(keysym))) {
+            if (vk == 0) {
                 vk = SpareVirtualKeyOf(keycode);
             }
             if (vk == 0) {

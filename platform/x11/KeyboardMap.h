@@ -69,7 +69,7 @@ private:
     std::unique_ptr<_XkbDesc, Deleter> xkb_;
     int group_ = 0;
     unsigned long level3Mask_ = 0;
-    // Every keysym the layout types, fewest presses first, and the same by keysym.
+    // Every keysym of the layout that types text, fewest presses first, and the same by keysym.
     std::vector<KeysymScan> keysyms_;
     std::unordered_map<unsigned long, int> scanOfKeysym_;
     // Spare virtual-key codes with the keys they press, in the order given.
