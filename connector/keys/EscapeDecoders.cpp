@@ -1,5 +1,6 @@
 #include "connector/keys/EscapeDecoders.h"
 
+#include "platform/text/EscapeCharacters.h"
 #include "platform/x11/VirtualKeys.h"
 
 #include <algorithm>
@@ -9,64 +10,6 @@ namespace {
 
 // What \v consumes in byte texts: the backslash, the letter and three more.
 constexpr size_t kByteTextKeyEscapeLength = 5;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Reads up to `maxDigits` digits of the base from text[from, length); returns the digits read.
-int ReadNumber(const char* text, size_t length, size_t from, int maxDigits, int base, unsigned& value) {
-    value = 0;
-    int digits = 0;
-    for (size_t i = from; i < length && digits < maxDigits; ++i, ++digits) {
-        const int digit = HexValue(text[i]);
-        if (digit < 0 || digit >= base) {
-            break;
-        }
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    }
-    return digits;
-}
-
-bool SingleLetterEscape(char letter, uint8_t& byte) {
-    switch (letter) {
-    case 'a':
-        byte = 7;
-        return true;
-    case 'b':
-        byte = 8;
-        return true;
-    case 'f':
-        byte = 12;
-        return true;
-    case 'n':
-        byte = 10;
-        return true;
-    case 'r':
-        byte = 13;
-        return true;
-    case 't':
-        byte = 9;
-        return true;
-    case 'v':
-        byte = 11;
-        return true;
-    case '\\':
-        byte = '\\';
-        return true;
-    default:
-        return false;
-    }
-}
 
 uint16_t ArrowKey(char digit) {
     using namespace platform::x11;
@@ -82,15 +25,16 @@ int DecodeEscape(const char* text, size_t length, uint8_t& byte, bool withBacksl
         return static_cast<int>(letterAt);
     }
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[letterAt])));
-    if (SingleLetterEscape(letter, byte)) {
+    if (const int letterByte = platform::EscapeLetterByte(letter); letterByte >= 0) {
+        byte = static_cast<uint8_t>(letterByte);
         return static_cast<int>(letterAt + 1);
     }
     unsigned value = 0;
     int digits = 0;
     if (letter == 'x') {
-        digits = ReadNumber(text, length, letterAt + 1, 2, 16, value);
+        digits = platform::ReadEscapeNumber(text, length, letterAt + 1, 16, 2, value);
     } else if (letter == '0') {
-        digits = ReadNumber(text, length, letterAt + 1, 3, 8, value);
+        digits = platform::ReadEscapeNumber(text, length, letterAt + 1, 8, 3, value);
     } else {
         return static_cast<int>(letterAt);
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/strings/AsciiText.h"
 #include "foundation/strings/FormatSupport.h"
+#include "platform/text/EscapeCharacters.h"
 
 #include <climits>
 #include <cstdio>
@@ -27,26 +28,6 @@ int MeasureText(const char* text) {
 
 bool IsOctalDigit(char c) {
     return c >= '0' && c <= '7';
-}
-
-// The byte of a one-letter escape of Unescape, or -1 for a letter that is not one.
-int ControlEscape(char letter) {
-    switch (letter) {
-    case 'b':
-        return 8;
-    case 'f':
-        return 12;
-    case 'n':
-        return 10;
-    case 'r':
-        return 13;
-    case 't':
-        return 9;
-    case 'v':
-        return 11;
-    default:
-        return -1;
-    }
 }
 
 // A string's text (`own`, of `length`) against `text`, by `compare` once both hold characters: the
@@ -569,8 +550,8 @@ CAStr& CAStr::Unescape() {
             continue;
         }
         if (letter == 'x') {
-            const int high = read + 2 < length_ ? AsciiHexDigitValue(text_[read + 2]) : -1;
-            const int low = read + 3 < length_ ? AsciiHexDigitValue(text_[read + 3]) : -1;
+            const int high = read + 2 < length_ ? platform::HexDigitValue(text_[read + 2]) : -1;
+            const int low = read + 3 < length_ ? platform::HexDigitValue(text_[read + 3]) : -1;
             if (high >= 0 && low >= 0) {
                 text_[write++] = static_cast<char>(high * 16 + low);
                 read += 4;
@@ -580,7 +561,9 @@ CAStr& CAStr::Unescape() {
             }
             continue;
         }
-        const int control = ControlEscape(letter);
+        // Any other letter stands for itself; so does "a" here, where the key-sequence escapes
+        // make it the bell.
+        const int control = letter == 'a' ? -1 : platform::EscapeLetterByte(letter);
         text_[write++] = control >= 0 ? static_cast<char>(control) : letter;
         read += 2;
     }

@@ -14,19 +14,6 @@ char ToAsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-int AsciiHexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 int CompareNoCaseAscii(const char* a, const char* b) {
     for (;; ++a, ++b) {
         const auto ca = static_cast<unsigned char>(ToAsciiLower(*a));

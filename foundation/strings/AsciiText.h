@@ -7,8 +7,6 @@ namespace plx {
 bool IsAsciiSpace(char c);
 char ToAsciiUpper(char c);
 char ToAsciiLower(char c);
-// The value of a hexadecimal digit of either case, or -1 for any other character.
-int AsciiHexDigitValue(char c);
 
 // Compares two NUL-terminated texts without regard to ASCII case, both folded to lower case
 // and compared as unsigned bytes: -1, 0 or 1.

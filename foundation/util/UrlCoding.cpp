@@ -2,6 +2,7 @@
 
 #include "foundation/strings/AsciiText.h"
 #include "foundation/strings/FormatSupport.h"
+#include "platform/text/EscapeCharacters.h"
 
 #include <cstring>
 #include <string>
@@ -64,8 +65,9 @@ void EncodeByte(unsigned char c, bool bPlus, CBoundedWriter& writer) {
 
 // Decodes the escape or byte at text and returns the number of input bytes it took.
 int DecodeAt(const char* text, bool bPlus, CBoundedWriter& writer) {
-    if (text[0] == '%' && AsciiHexDigitValue(text[1]) >= 0 && AsciiHexDigitValue(text[2]) >= 0) {
-        const char byte = static_cast<char>(AsciiHexDigitValue(text[1]) * 16 + AsciiHexDigitValue(text[2]));
+    if (text[0] == '%' && platform::HexDigitValue(text[1]) >= 0 && platform::HexDigitValue(text[2]) >= 0) {
+        const char byte =
+            static_cast<char>(platform::HexDigitValue(text[1]) * 16 + platform::HexDigitValue(text[2]));
         writer.Put(&byte, 1);
         return 3;
     }
