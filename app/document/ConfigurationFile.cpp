@@ -3,10 +3,24 @@
 #include "app/document/SettingsAttributes.h"
 #include "foundation/util/Md5.h"
 #include "foundation/xml/XmlDOMDocument.h"
+#include "platform/errors/SystemMessage.h"
 #include "platform/errors/WinError.h"
+
+#include <string>
 
 namespace configuration_file {
 namespace {
+
+constexpr const char* kNoConfiguration = "The file holds no configuration.";
+
+// Why a file could not be loaded when the XML library gave no text of its own: the system's text
+// for its error number (a missing file), else the file holds no document.
+std::string LoadFailureReason(int32_t code) {
+    if (const auto text = platform::SystemMessageText(static_cast<uint32_t>(code))) {
+        return std::string(*text);
+    }
+    return kNoConfiguration;
+}
 
 // The record elements of "Configuration", in the order they are written.
 struct RecordElements {
@@ -104,14 +118,13 @@ ReadResult Read(const char* path, CDocumentSettings& document, plx::CErrorInfo& 
     MRBXmlLib::XmlDOMNode root;
     MRBXmlLib::XmlDOMNode configuration;
     if (const int32_t result = file.Load(path, &error); result != 0) {
-        if (error.GetCode() == 0) {
-            error.Set(result, nullptr, nullptr, path);
+        if (*error.GetMessage() == '\0') {
+            error.Set(result, LoadFailureReason(result).c_str(), nullptr, path);
         }
         return ReadResult::Unreadable;
     }
     if (!file.GetRootElement(root) || !root.GetChild("Configuration", configuration, false)) {
-        error.Set(static_cast<int32_t>(platform::ERROR_INVALID_DATA), "The file holds no configuration.",
-                  nullptr, path);
+        error.Set(static_cast<int32_t>(platform::ERROR_INVALID_DATA), kNoConfiguration, nullptr, path);
         return ReadResult::Unreadable;
     }
     RecordElements elements;

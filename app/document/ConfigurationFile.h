@@ -25,7 +25,8 @@ int32_t Write(const char* path, const CDocumentSettings& document, plx::CErrorIn
 
 // Reads the file into the document. A missing element gives its record the attribute-missing
 // defaults, so nothing of a previous document stays. For an unreadable file the record holds
-// the parser's code and message.
+// the failure's code and a message that always says why (the parser's report, the system's text
+// of a missing file, or that the file holds no configuration).
 ReadResult Read(const char* path, CDocumentSettings& document, plx::CErrorInfo& error);
 
 // The checksum of the element as it stands: 32 upper-case hexadecimal characters.

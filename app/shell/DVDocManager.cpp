@@ -65,10 +65,6 @@ bool CDVDocManager::OpenInPlace(const wxString& path) {
     if (document == nullptr || !document->OnSaveModified() || !document->OnOpenDocument(path)) {
         return false;
     }
-    document->SetFilename(path, true);
-    document->SetTitle(wxFileName(path).GetFullName());
-    document->Modify(false);
-    document->SetDocumentSaved(true);
     AddFileToHistory(path);
     if (auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) {
         frame->PrepareView(false);

@@ -20,6 +20,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 
@@ -43,6 +44,7 @@ constexpr int kToolBarButtons[] = {ID_FILE_NEW,
                                    ID_CONFIGURATION_PREFERENCES,
                                    wxID_SEPARATOR,
                                    ID_APP_ABOUT};
+constexpr int kFileCommands[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS};
 // The status bar: the message pane, then Caps Lock, Num Lock and Scroll Lock.
 constexpr const char* kIndicatorTexts[] = {"UF", "NUM", "RF"};
 constexpr wxKeyCode kIndicatorKeys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
@@ -73,10 +75,21 @@ CMainFrame::CMainFrame(wxDocManager* manager)
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ID_APP_ABOUT);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_CONFIGURATION_LOGFILE,
          ID_HELP_CHECK_FOR_UPDATE);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_NEW);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_OPEN);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_SAVE_AS);
+    // The document manager answers the file commands' updates before the frame is asked, by rules
+    // of its own (Save only for a modified document): the frame's rules answer there instead.
+    // The manager may outlive the frame.
+    for (const int command : kFileCommands) {
+        manager->Bind(
+            wxEVT_UPDATE_UI,
+            [frame = wxWeakRef<CMainFrame>(this)](wxUpdateUIEvent& event) {
+                if (frame) {
+                    frame->OnUpdateCommand(event);
+                } else {
+                    event.Skip();
+                }
+            },
+            command);
+    }
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_APP_ABOUT);
     // The form's Exit button ends the program as the menu's Exit does.
     Bind(
@@ -213,10 +226,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_CONFIGURATION_PREFERENCES:
         runDocumentDialog(dialogs.preferences);
         if (view != nullptr) {
-            view->OnUpdate(nullptr, nullptr);
-            if (document != nullptr) {
-                view->Script().EnableLogging(document->Settings().JavaScript.TraceLevel != 0);
-            }
+            view->ApplyPreferences();
         }
         break;
     case ID_CONFIGURATION_SCRIPT_EDITOR:

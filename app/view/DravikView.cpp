@@ -134,6 +134,14 @@ void CDravikView::OnUpdate(wxView*, wxObject*) {
     }
 }
 
+void CDravikView::ApplyPreferences() {
+    const CDocumentSettings& settings = GetDravikDoc()->Settings();
+    OnUpdate(nullptr, nullptr);
+    // The control traces at the new level at once, running or not; every start sets it again.
+    connector_.Call(VarnexDispId::SetDebugLevel, {ComVariant::FromLong(settings.Varnex.TraceLevel)});
+    script_.EnableLogging(settings.JavaScript.TraceLevel != 0);
+}
+
 void CDravikView::OnInitialUpdate() {
     if (firstInitialUpdate_) {
         form_->OnInitialUpdate();

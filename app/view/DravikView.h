@@ -48,6 +48,10 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // After the Preferences dialog, whatever its answer: the Test Data button, the connector's
+    // trace level (at once, also while it runs) and the running script's logging follow the
+    // document.
+    void ApplyPreferences();
     // Prepares the run for the document: columns, counters, state, start time, auto start.
     // Called by the shell after every New and Open (and at program start).
     void OnInitialUpdate();

@@ -122,6 +122,15 @@ public:
     std::string NameOf(Window window) {
         return TextProperty(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
     }
+    // The managed window of the process with that name; 0 for none.
+    Window WindowOf(pid_t pid, const std::string& name) {
+        for (const Window window : WindowsOf(pid)) {
+            if (NameOf(window) == name) {
+                return window;
+            }
+        }
+        return 0;
+    }
     // Asks the window to close, as its close button does.
     void RequestClose(Window window) {
         XEvent event{};
@@ -395,15 +404,9 @@ protected:
 TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterTheStopQuestion) {
     const fs::path document = DemoWithLog();
     Program program({document.string()});
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Window w : screen_.WindowsOf(program.Pid())) {
-            if (screen_.NameOf(w) == "Demo.DKI - Calvaro Dravik") {
-                window = w;
-            }
-        }
-        return window.has_value();
-    }));
+    Window window = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (window = screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik")) != 0; }));
 
     // Each line of a moved log file is one packet, stamped with the time it came: "hh:mm:ss - ...".
     const auto isLogLine = [](std::string line) {
@@ -433,7 +436,7 @@ TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterT
         return lines >= 2;
     }));
 
-    screen_.RequestClose(*window);
+    screen_.RequestClose(window);
     // The stop question (and any question after it) is answered Yes from the keyboard.
     std::optional<int> status;
     for (int attempt = 0; attempt < 20 && !status; ++attempt) {
@@ -612,14 +615,7 @@ TEST_F(DravikProgramTest, StoppedFromTheTrayMenuTheIconShowsTheStoppedState) {
 TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
     const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.AutoStart = 0; });
     Program program({document.string()});
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Window w : screen_.WindowsOf(program.Pid())) {
-            if (screen_.NameOf(w) == "Demo.DKI - Calvaro Dravik") {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik") != 0; }));
     // Ctrl+O opens the file dialog: a second window of the program.
     ASSERT_TRUE(WaitFor([&] {
         if (screen_.WindowsOf(program.Pid()).size() >= 2) {
@@ -637,6 +633,32 @@ TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
         status = program.Wait(500ms);
     }
     EXPECT_EQ(status, 0);
+}
+
+TEST_F(DravikProgramTest, CtrlSSavesTheDocumentItWasStartedOnInPlace) {
+    const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.AutoStart = 0; });
+    // A comment that the program's own writing does not keep: gone once the file is written again.
+    std::ofstream(document, std::ios::app) << "<!-- as the test wrote it -->\n";
+    const auto rewritten = [&] {
+        return ReadFile(document).find("as the test wrote it") == std::string::npos;
+    };
+    Program program({document.string()});
+    ASSERT_TRUE(WaitFor([&] { return screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik") != 0; }));
+    ASSERT_TRUE(WaitFor([&] {
+        if (!rewritten()) {
+            screen_.PressWithControl(XK_s);
+            std::this_thread::sleep_for(300ms);
+        }
+        return rewritten();
+    }));
+    // No file dialog came up on the way: the window is the program's only one.
+    EXPECT_EQ(screen_.WindowsOf(program.Pid()).size(), 1u);
+    CDocumentSettings saved;
+    plx::CErrorInfo error;
+    EXPECT_EQ(configuration_file::Read(document.c_str(), saved, error),
+              configuration_file::ReadResult::Loaded);
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
 }
 
 TEST_F(DravikProgramTest, SwitchesThatNeedNoWindowEndAtOnceWithTheirStatus) {

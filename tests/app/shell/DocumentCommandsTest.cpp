@@ -5,11 +5,13 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/MainMenu.h"
 #include "app/shell/PasswordDlg.h"
+#include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
 #include "app/view/DravikView.h"
 #include "app/view/ProtocolList.h"
+#include "config_ui/dialogs/OptionDialog.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/registry/Registry.h"
@@ -58,31 +60,24 @@ std::string ReadBytes(const fs::path& path) {
     return text.str();
 }
 
-// Fills the password prompt once it shows for real (other dialogs may come first) and presses its
-// OK button.
-class PasswordPromptDriver {
+// Once a modal dialog of the type shows for real (other dialogs may come first), lets `fill` set
+// its controls and presses its OK button.
+template <typename Dialog>
+class ModalDialogDriver {
 public:
-    PasswordPromptDriver(ScopedModalAnswers& answers, const char* password, const char* confirmation,
-                         bool lockInterface) {
+    ModalDialogDriver(ScopedModalAnswers& answers, std::function<void(Dialog&)> fill) {
         answers.ShowNext();
-        timer_.Bind(wxEVT_TIMER, [=, this](wxTimerEvent&) {
+        timer_.Bind(wxEVT_TIMER, [this, fill = std::move(fill)](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
-                auto* prompt = dynamic_cast<CPasswordDlg*>(window);
-                if (prompt == nullptr || !prompt->IsModal()) {
+                auto* dialog = dynamic_cast<Dialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal()) {
                     continue;
                 }
                 timer_.Stop();
-                dynamic_cast<wxTextCtrl*>(prompt->FindWindow(CPasswordDlg::IDC_PASSWORD))
-                    ->ChangeValue(password);
-                dynamic_cast<wxTextCtrl*>(prompt->FindWindow(CPasswordDlg::IDC_CONFIRMATION))
-                    ->ChangeValue(confirmation);
-                auto* lock = dynamic_cast<wxCheckBox*>(prompt->FindWindow(CPasswordDlg::IDC_LOCK_INTERFACE));
-                if (lock->IsEnabled()) {
-                    lock->SetValue(lockInterface);
-                }
+                fill(*dialog);
                 wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                ok.SetEventObject(prompt->FindWindow(wxID_OK));
-                prompt->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+                ok.SetEventObject(dialog->FindWindow(wxID_OK));
+                dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
                 return;
             }
         });
@@ -93,6 +88,22 @@ private:
     wxTimer timer_;
 };
 
+// Fills the password prompt and confirms it.
+class PasswordPromptDriver : public ModalDialogDriver<CPasswordDlg> {
+public:
+    PasswordPromptDriver(ScopedModalAnswers& answers, const char* password, const char* confirmation,
+                         bool lockInterface)
+        : ModalDialogDriver(answers, [=](CPasswordDlg& prompt) {
+              dynamic_cast<wxTextCtrl*>(prompt.FindWindow(CPasswordDlg::IDC_PASSWORD))->ChangeValue(password);
+              dynamic_cast<wxTextCtrl*>(prompt.FindWindow(CPasswordDlg::IDC_CONFIRMATION))
+                  ->ChangeValue(confirmation);
+              auto* lock = dynamic_cast<wxCheckBox*>(prompt.FindWindow(CPasswordDlg::IDC_LOCK_INTERFACE));
+              if (lock->IsEnabled()) {
+                  lock->SetValue(lockInterface);
+              }
+          }) {}
+};
+
 class DocumentCommandsTest : public ProgramShellTest {
 protected:
     void SetUp() override {
@@ -100,6 +111,15 @@ protected:
         if (!HasFatalFailure()) {
             Start("");
         }
+    }
+
+    // Ends the shell as the program's exit does and starts it again on `document`, as the command
+    // line, a file association or scripts/run-dravik start it.
+    void Restart(const std::string& document) {
+        frame_->CloseWithoutQuestions();
+        ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
+        shell_start::End();
+        Start(document);
     }
 
     bool MenuEnabled(int id) {
@@ -329,6 +349,135 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionAtCloseCancelKeepsTheWindowNoCloses)
     answers.Answer(wxID_NO);
     frame_->Close();
     EXPECT_TRUE(YieldUntil([&] { return !frame_; }));
+}
+
+CDocumentSettings Stored(const fs::path& path) {
+    CDocumentSettings settings;
+    plx::CErrorInfo error;
+    configuration_file::Read(path.c_str(), settings, error);
+    return settings;
+}
+
+TEST_F(DocumentCommandsTest, ADocumentReadFromAFileSavesBackThereHoweverItWasOpened) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "opened at the start" : "opened by the Open command");
+        const fs::path path = WriteDocument(atStart ? "start.DKI" : "opened.DKI",
+                                            [](CDocumentSettings& s) { s.Common.Password = "abcd"; });
+        ScopedModalAnswers answers;
+        if (atStart) {
+            Restart(path.string());
+        } else {
+            answers.AnswerFile(wxString::FromUTF8(path.string()));
+            Command(ID_FILE_OPEN);
+        }
+        {
+            const PasswordPromptDriver prompt(answers, "abcd", "", false);
+            Command(ID_FILE_UNLOCK);
+        }
+        ASSERT_FALSE(Document().Settings().IsProtected());
+        ASSERT_FALSE(Document().IsModified());
+
+        // The unlocked document is unmodified, yet Save (Ctrl+S) writes it, unprotected, in place.
+        EXPECT_TRUE(MenuEnabled(ID_FILE_SAVE));
+        const size_t shown = answers.Shown().size();
+        frame_->Raise();
+        frame_->SetFocus();
+        wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+        EXPECT_TRUE(YieldUntil([&] { return !Stored(path).IsProtected(); }));
+        EXPECT_EQ(answers.Shown().size(), shown);
+
+        // Yes to the save question at close writes the same file without a file dialog.
+        Document().Settings().Varnex.NoOfBytes = 4321;
+        Document().Modify(true);
+        answers.Answer(wxID_YES);
+        frame_->Close();
+        ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
+        ASSERT_EQ(answers.Shown().size(), shown + 1);
+        EXPECT_EQ(answers.Shown().back().message,
+                  "The configuration parameters changed.\nDo you want to save the configuration?");
+        EXPECT_EQ(Stored(path).Varnex.NoOfBytes, 4321);
+        shell_start::End();
+        Start("");
+    }
+}
+
+TEST_F(DocumentCommandsTest, AFileThatCannotBeReadIsNamedWithTheReason) {
+    const auto unreadable = [](const fs::path& path, const char* reason) {
+        return wxString::Format("The configuration file \"%s\" could not be read:\n%s",
+                                wxString::FromUTF8(path.string()), reason);
+    };
+    const struct {
+        const char* name;
+        const char* content;
+        const char* reason;
+    } cases[] = {
+        // The parser's own reports.
+        {"empty.DKI", "", "Document is empty\n"},
+        {"text.DKI", "not a configuration", "Start tag expected, '<' not found\n"},
+        {"other.DKI", "<root><Other/></root>", "The file holds no configuration."},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder_.Path() / c.name;
+        std::ofstream(path) << c.content;
+        ScopedModalAnswers answers;
+        answers.AnswerFile(wxString::FromUTF8(path.string()));
+        answers.Answer(wxID_OK);
+        Command(ID_FILE_OPEN);
+        ASSERT_EQ(answers.Shown().size(), 2u) << c.name;
+        EXPECT_EQ(answers.Shown()[1].message.utf8_string(), unreadable(path, c.reason).utf8_string());
+        EXPECT_EQ(Title(), "Dravik - Calvaro Dravik") << c.name;
+    }
+
+    // A file that does not exist can only be named at the start (the file dialog refuses it).
+    frame_->CloseWithoutQuestions();
+    ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
+    shell_start::End();
+    const fs::path missing = folder_.Path() / "missing.DKI";
+    ScopedModalAnswers answers;
+    answers.Answer(wxID_OK);
+    answers.Answer(wxID_OK);
+    EXPECT_EQ(shell_start::Start(missing.string()), nullptr);
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_EQ(answers.Shown()[0].message.utf8_string(),
+              unreadable(missing, "The system cannot find the file specified.").utf8_string());
+    shell_start::End();
+    Start("");
+}
+
+TEST_F(DocumentCommandsTest, PreferencesPassTheConnectorTraceLevelToTheRunningConnector) {
+    frame_->Dialogs() = ProgramDialogs();
+    const fs::path document = WriteDocument("trace.DKI", [](CDocumentSettings& s) {
+        s.Common.AutoStart = 1;
+        s.Varnex.TraceLevel = 0;
+    });
+    ScopedModalAnswers answers;
+    answers.AnswerFile(wxString::FromUTF8(document.string()));
+    Command(ID_FILE_OPEN);
+    auto* view = dynamic_cast<CDravikView*>(Document().GetFirstView());
+    ASSERT_TRUE(YieldUntil([&] { return view->IsRunning(); }));
+
+    // The connector's trace log tells the level it was given.
+    const fs::path log = fs::path(std::getenv("TMPDIR")) / "Varnex.log";
+    const struct {
+        bool ticked;
+        const char* banner;
+    } cases[] = {{true, "Start debugging in level 5"}, {false, "Stop Debugging"}};
+    for (const auto& c : cases) {
+        const size_t before = ReadBytes(log).size();
+        const ModalDialogDriver<COptionDialog> preferences(answers, [&](COptionDialog& dialog) {
+            // "Enable tracing for data interface (--> file 'Varnex.log')".
+            dynamic_cast<wxCheckBox*>(dialog.FindWindow(1085))->SetValue(c.ticked);
+        });
+        frame_->Raise();
+        frame_->SetFocus();
+        wxUIActionSimulator().Char('P', wxMOD_CONTROL);
+        ASSERT_TRUE(YieldUntil([&] { return Document().Settings().Varnex.TraceLevel == (c.ticked ? 5 : 0); }))
+            << c.banner;
+        EXPECT_TRUE(YieldUntil([&] {
+            return ReadBytes(log).substr(before).find(c.banner) != std::string::npos;
+        })) << c.banner;
+        EXPECT_TRUE(view->IsRunning());
+    }
 }
 
 // Another X client: one holding keys of its own, or a task bar minimising a window.

@@ -85,6 +85,12 @@ bool CDravikDoc::OnOpenDocument(const wxString& path) {
     case configuration_file::ReadResult::Loaded:
         break;
     }
+    // The document is now the file's, however it was opened (at start or by a command): Save
+    // writes it back there.
+    SetFilename(path, true);
+    SetTitle(wxFileName(path).GetFullName());
+    Modify(false);
+    SetDocumentSaved(true);
     UpdateAllViews();
     return true;
 }
