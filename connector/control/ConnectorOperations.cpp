@@ -5,6 +5,7 @@
 #include "connector/control/ControlTrace.h"
 #include "connector/control/InstanceRegistry.h"
 #include "connector/control/ListenSettings.h"
+#include "connector/control/ProcessEnd.h"
 #include "connector/control/VarnexDispIds.h"
 #include "connector/control/VarnexEventSender.h"
 #include "connector/io/SerialSettingsString.h"
@@ -124,6 +125,7 @@ HRESULT CConnector::OpenLocked(const CTraceCall& call) {
         return hr;
     }
     open_ = true;
+    CloseOpenControlsAtExitAfterOpen();
     Info("CConnector::IsOpen = TRUE", 3);
     return hr;
 }
@@ -362,6 +364,8 @@ HRESULT CConnector::StartListen() {
     if (FAILED(hr)) {
         listening_ = false;
         EndDeliveryLink();
+    } else {
+        CloseOpenControlsAtExitAfterListen();
     }
     return call.Return(hr);
 }

@@ -26,3 +26,18 @@ void CInstanceRegistry::Remove(const std::u16string& name, const IVarnex* contro
         controls_.erase(entry);
     }
 }
+
+void CInstanceRegistry::CloseAll() {
+    for (;;) {
+        ComPtr<IVarnex> control;
+        {
+            std::scoped_lock lock(lock_);
+            if (controls_.empty()) {
+                return;
+            }
+            control = ComPtr<IVarnex>(controls_.begin()->second);
+            controls_.erase(controls_.begin());
+        }
+        control->Close();
+    }
+}

@@ -21,6 +21,9 @@ public:
     void Set(const std::u16string& name, IVarnex* control);
     // Removes the name when it is registered by this very control.
     void Remove(const std::u16string& name, const IVarnex* control);
+    // Closes every control still registered, the first name first, each taken out before it
+    // closes.
+    void CloseAll();
 
 private:
     mutable std::mutex lock_;

@@ -87,8 +87,7 @@ HRESULT CCOMIO::OpenPort(const char* device, const CTraceCall& call) {
         call.Error("CCOMIO::Open -- CreateFile()", hr);
         return hr;
     }
-    SerialLineConfig current{};
-    if (SerialReadLineConfig(fd.Get(), &current) != 0 || ioctl(fd.Get(), TIOCEXCL) != 0) {
+    if (SerialSaveLine(fd.Get(), &foundLine_) != 0 || ioctl(fd.Get(), TIOCEXCL) != 0) {
         const HRESULT hr = platform::HResultFromErrno(errno);
         call.Error("CCOMIO::Open -- GetCommProperties()", hr);
         return hr;
@@ -134,6 +133,9 @@ HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
         return call.Return(S_OK);
     }
     HRESULT hr = S_OK;
+    // The line's settings stay with the line, not with the fd: the next program that opens it
+    // finds it as this one did. A line that is gone has nothing to put back.
+    SerialRestoreLine(port_.Get(), &foundLine_);
     // Exclusivity belongs to the line, not to the fd: it would outlive this close while anyone else
     // holds the line open. Closing the fd releases the lock.
     ioctl(port_.Get(), TIOCNXCL);

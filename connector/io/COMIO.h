@@ -3,6 +3,7 @@
 #include "connector/io/BaseIO.h"
 #include "connector/io/SerialPortOps.h"
 #include "connector/io/SerialSettings.h"
+#include "connector/io/SerialTermios.h"
 #include "platform/files/UniqueFd.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@ class CTraceCall;
 // total time-outs (they run until the whole count is through or the time is up); WaitForData waits
 // on the port and the cancel event in one poll and reports the line events seen meanwhile.
 // A port that went away (unplugged, hung up) reports 0x80070005 from every transfer and wait.
+// Close puts back the line settings the port had before Open.
 class CCOMIO : public CBaseIO {
 public:
     CCOMIO();
@@ -49,6 +51,8 @@ private:
     std::unique_ptr<CSerialPortOps> ops_;
     platform::UniqueFd port_;
     SerialSettings settings_;
+    // The line's settings as Open found them.
+    SerialSavedLine foundLine_{};
     // Read by the receive thread's ReadSync while the host's ReadSync may set it.
     std::atomic<int32_t> readTimeout_{10000};
     std::atomic<int32_t> writeTimeout_{10000};

@@ -3,6 +3,7 @@
 #include <asm/termbits.h>
 #include <errno.h>
 #include <stddef.h>
+#include <string.h>
 #include <sys/ioctl.h>
 
 static tcflag_t SizeFlag(uint8_t dataBits) {
@@ -134,4 +135,22 @@ int SerialReadLineConfig(int fd, struct SerialLineConfig* config) {
     config->xonChar = t.c_cc[VSTART];
     config->xoffChar = t.c_cc[VSTOP];
     return 0;
+}
+
+_Static_assert(sizeof(struct termios2) <= sizeof(((struct SerialSavedLine*)0)->settings),
+               "the saved settings hold a termios2");
+
+int SerialSaveLine(int fd, struct SerialSavedLine* saved) {
+    struct termios2 t;
+    if (ioctl(fd, TCGETS2, &t) != 0) {
+        return errno;
+    }
+    memcpy(saved->settings, &t, sizeof t);
+    return 0;
+}
+
+int SerialRestoreLine(int fd, const struct SerialSavedLine* saved) {
+    struct termios2 t;
+    memcpy(&t, saved->settings, sizeof t);
+    return ioctl(fd, TCSETS2, &t) != 0 ? errno : 0;
 }

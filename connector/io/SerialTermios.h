@@ -29,6 +29,17 @@ struct SerialLineConfig {
     uint8_t xoffChar;
 };
 
+/* A line's settings exactly as the kernel keeps them (any rate included), to be put back. */
+struct SerialSavedLine {
+    unsigned char settings[64];
+};
+
+/* Saves the line's settings. Returns 0 or an errno value. */
+int SerialSaveLine(int fd, struct SerialSavedLine* saved);
+
+/* Puts saved settings back at once. Returns 0 or an errno value. */
+int SerialRestoreLine(int fd, const struct SerialSavedLine* saved);
+
 /* Puts the line into raw mode (no echo, no line editing, no character translation, modem
    control lines ignored for reading) with the given settings. Returns 0 or an errno value. */
 int SerialApplyLineConfig(int fd, const struct SerialLineConfig* config);
