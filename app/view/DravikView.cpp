@@ -531,7 +531,6 @@ void CDravikView::ScheduleRefresh() {
         // form still changes, and is painted, when its refresh is this much overdue.
         if (now - refreshDue_ >= kRefreshInterval / 2) {
             RefreshNow();
-            form_->protocol->Update();
         }
         return;
     }

@@ -79,6 +79,9 @@ void CProtocolList::Flush() {
     }
     queuedCount_ = 0;
     Show();
+    // The list lays its lines out only when the event loop goes idle, and paints nothing until
+    // then, which a flood of packets can put off for as long as it lasts: lay out and paint now.
+    Update();
 }
 
 void CProtocolList::Show() {

@@ -97,6 +97,34 @@ TEST_F(DravikViewTest, QueuedLinesShowAsIfAddedOneByOne) {
     EXPECT_EQ(Lines()[1].time, "07:09:04");
 }
 
+// A flood keeps the event loop from ever going idle, where the list would lay out its lines: what a
+// flush shows is on screen at once, without an idle turn.
+TEST_F(DravikViewTest, FlushedLinesAreOnScreenWithoutAnIdleTurn) {
+    ASSERT_TRUE(testing_support::WaitUntilShown(*frame_));
+    CProtocolList& list = *view_->Form()->protocol;
+    // The list's lines, below its column headers.
+    wxRect lines = testing_support::ScreenRectOfClient(list);
+    lines.y += lines.height / 3;
+    lines.height -= lines.height / 3;
+    const auto darkPixels = [&lines] {
+        const wxImage image = testing_support::ScreenPixels(lines);
+        int dark = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                dark += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    ASSERT_EQ(darkPixels(), 0) << "the list starts empty";
+    for (int line = 1; line <= 40; ++line) {
+        list.Queue(eProtocolData, std::time(nullptr),
+                   "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW " + std::to_string(line));
+    }
+    list.Flush();
+    EXPECT_GT(darkPixels(), 100) << "the flushed lines are not on screen";
+}
+
 TEST_F(DravikViewTest, ErrorLinesNameTheNumberInEightDigitsAndMarkTheState) {
     frame_->states.clear();
     view_->AddSystemErrorEntry("Log File", 5, "Could not create temp file for writing!", nullptr);
