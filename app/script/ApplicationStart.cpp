@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -37,6 +38,30 @@ std::optional<std::string> ExecutableOf(const std::string& file) {
         folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
     }
     return std::nullopt;
+}
+
+// Whether the desktop's opener has something to open: an existing file or folder (relative to the
+// working folder, as the opener takes it), or an address with a scheme other than "file", which
+// only the handler of its scheme can judge. The opener itself is started without waiting for its
+// end, so a name that leads nowhere must be refused here for the call to report it.
+bool CanOpenOnDesktop(const std::string& target) {
+    if (target.empty()) {
+        return false;
+    }
+    struct stat status {};
+    if (stat(target.c_str(), &status) == 0) {
+        return true;
+    }
+    const std::unique_ptr<char, decltype(&g_free)> scheme(g_uri_parse_scheme(target.c_str()), g_free);
+    if (!scheme) {
+        return false;
+    }
+    if (g_ascii_strcasecmp(scheme.get(), "file") != 0) {
+        return true;
+    }
+    const std::unique_ptr<char, decltype(&g_free)> path(g_filename_from_uri(target.c_str(), nullptr, nullptr),
+                                                        g_free);
+    return path && stat(path.get(), &status) == 0;
 }
 
 } // namespace
@@ -70,7 +95,7 @@ std::vector<std::string> SplitCommandLine(const std::string& parameters) {
 bool StartApplication(const std::string& file, const std::string& parameters) {
     const std::optional<std::string> executable = ExecutableOf(file);
     if (!executable) {
-        return platform::ShellOpen(file);
+        return CanOpenOnDesktop(file) && platform::ShellOpen(file);
     }
     std::vector<std::string> arguments = SplitCommandLine(parameters);
     arguments.insert(arguments.begin(), *executable);

@@ -95,7 +95,9 @@ private:
 
 bool ShellOpen(const std::string& target, ShellOpenDone done, GMainContext* context) {
     std::string program = "xdg-open";
-    std::string argument = target;
+    // The opener reads a leading dash as one of its options ("--help" would print its usage and
+    // open nothing); as a path relative to the working folder the same name opens that file.
+    std::string argument = target.starts_with('-') ? "./" + target : target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     const SpawnAttributes attributes;
     pid_t pid = 0;

@@ -4,6 +4,8 @@
 #include "platform/x11/WindowActivation.h"
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/RecordingOpener.h"
+#include "tests/support/TestEnvironment.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
@@ -191,6 +193,49 @@ TEST_F(ScriptDesktopTest, StartApplicationPassesParametersAsArgumentsWithoutAShe
     EXPECT_EQ(arguments, (std::vector<std::string>{"one", "two words", "$(touch", "x)"}));
     EXPECT_FALSE(std::filesystem::exists(injected));
     std::filesystem::remove_all(folder);
+}
+
+// What StartApplication reports and what it hands to the desktop's opener: nothing for a name
+// that leads nowhere (the opener would start and only then fail, after the call answered), and a
+// name that begins with a dash only as a path.
+TEST_F(ScriptDesktopTest, StartApplicationIsFalseForWhatCannotBeFoundAndNeverPassesAnOption) {
+    testing_support::ScopedTempDir folder;
+    testing_support::RecordingOpener opener;
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::ofstream("notes.txt") << "a document\n";
+    std::ofstream("-x") << "a document whose name begins with a dash\n";
+    const std::filesystem::path broken = folder.Path() / "broken-program";
+    std::ofstream(broken) << "#!/no/such/interpreter\n";
+    std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+
+    // One opener at a time, each waited for: the recording opener numbers its calls by what it finds.
+    const struct {
+        std::string file;
+        std::string result;
+        std::string opened;
+    } cases[] = {
+        {"no-such-program-anywhere", "false", ""},
+        {"missing.txt", "false", ""},
+        {"/no/such/folder/file.txt", "false", ""},
+        {"file:///no/such/folder/file.txt", "false", ""},
+        {"--help", "false", ""},
+        {broken.string(), "false", ""},
+        {"notes.txt", "true", "notes.txt"},
+        {"-x", "true", "./-x"},
+        {"https://example.invalid/page", "true", "https://example.invalid/page"},
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Evaluate("StartApplication('" + c.file + "')"), c.result) << c.file;
+        if (!c.opened.empty()) {
+            expected.push_back({c.opened});
+            EXPECT_TRUE(YieldUntil([&] { return opener.Calls().size() >= expected.size(); })) << c.file;
+        }
+    }
+    // An opener started for a refused name would have been recorded before or among these.
+    EXPECT_EQ(opener.Calls(), expected);
+    std::filesystem::current_path(previousFolder);
 }
 
 // A plain top-level window of another client, shown with its title.
