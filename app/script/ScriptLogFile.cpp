@@ -1,7 +1,7 @@
 #include "app/script/ScriptLogFile.h"
 
+#include "platform/files/PrivateLogFile.h"
 #include "platform/files/TemporaryFolder.h"
-#include "platform/files/UniqueFile.h"
 #include "platform/system/LocalTime.h"
 
 #include <cstdio>
@@ -46,7 +46,7 @@ void WriteScriptLogLine(ScriptMessageLevel level, const char* text) {
         if (!folder) {
             return;
         }
-        file.reset(std::fopen((*folder + "ZJavaScript.log").c_str(), "a+"));
+        file = platform::OpenPrivateLog(*folder + "ZJavaScript.log");
         if (!file) {
             return;
         }

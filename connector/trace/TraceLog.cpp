@@ -1,8 +1,8 @@
 #include "connector/trace/TraceLog.h"
 
 #include "connector/trace/TraceLine.h"
+#include "platform/files/PrivateLogFile.h"
 #include "platform/files/TemporaryFolder.h"
-#include "platform/files/UniqueFile.h"
 
 #include <atomic>
 #include <cstdio>
@@ -54,7 +54,7 @@ void WriteTrace(const char* text, int32_t length, bool hexDump, int32_t code, in
     }
     std::scoped_lock lock(g_traceLock);
     // The file is opened per line and never kept, so it can be read, moved or deleted meanwhile.
-    const platform::UniqueFile file(std::fopen(path.c_str(), "ae"));
+    const platform::UniqueFile file = platform::OpenPrivateLog(path);
     if (!file) {
         return;
     }

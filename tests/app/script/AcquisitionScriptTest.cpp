@@ -3,6 +3,7 @@
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -396,6 +398,33 @@ TEST_F(AcquisitionScriptTest, TheScriptLogTakesTimeStampedLinesWhenTracing) {
     ASSERT_GE(lines.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
     std::filesystem::remove_all(folder);
+}
+
+// The script log's fixed name in a shared temporary folder: a link placed there is not followed
+// (the lines are lost, the other file stays as it was), and the log the program makes is readable
+// by its user only.
+TEST_F(AcquisitionScriptTest, TheScriptLogIsPrivateAndFollowsNoPlantedLink) {
+    testing_support::ScopedTempDir folder;
+    const testing_support::ScopedEnv tmpdir("TMPDIR", folder.PathWithSlash());
+    const std::filesystem::path log = folder.Path() / "ZJavaScript.log";
+    const std::filesystem::path elsewhere = folder.Path() / "elsewhere";
+    std::ofstream(elsewhere) << "unchanged\n";
+    std::filesystem::create_symlink(elsewhere, log);
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.TraceLevel = 1;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(script_.Start(settings));
+    script_.RunOnData("secret");
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::ifstream other(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "unchanged\n");
+    EXPECT_NE(told.find("it is a symbolic link"), std::string::npos) << told;
+
+    std::filesystem::remove(log);
+    script_.RunOnData("after");
+    ASSERT_TRUE(std::filesystem::is_regular_file(log));
+    EXPECT_EQ(std::filesystem::status(log).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace

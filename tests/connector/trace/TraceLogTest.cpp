@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -56,6 +57,31 @@ TEST_F(TraceLog, ReopensTheFileForEveryLine) {
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(TextOf(lines[0]), "second");
+}
+
+// Someone may place the log's name first in a shared temporary folder, pointing at a file of
+// their choice: device data must not go there, and the log itself is readable by its owner only.
+TEST_F(TraceLog, IsPrivateAndFollowsNoPlantedLink) {
+    const std::filesystem::path elsewhere = TraceLogPath() + ".elsewhere";
+    std::ofstream(elsewhere) << "unchanged\n";
+    std::filesystem::create_symlink(elsewhere, TraceLogPath());
+    SetTraceLevel(3);
+    testing::internal::CaptureStderr();
+    WriteTrace("CConnector::Read -- Read from device:", -1, false, 0, eTraceInfo, 3);
+    WriteTrace("secret", 6, true, 0, eTraceInfo, 3);
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::ifstream other(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "unchanged\n");
+    EXPECT_NE(told.find(TraceLogPath() + "\" is not written: it is a symbolic link"), std::string::npos)
+        << told;
+
+    std::filesystem::remove(TraceLogPath());
+    WriteTrace("after", -1, false, 0, eTraceInfo, 3);
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(TextOf(LogLines()[0]), "after");
+    EXPECT_EQ(std::filesystem::status(TraceLogPath()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(elsewhere);
 }
 
 TEST_F(TraceLog, StartBannerCarriesTheLevel) {
