@@ -6,6 +6,7 @@
 #include "platform/errors/SystemMessage.h"
 #include "scripthost/NativeCall.h"
 #include "scripthost/ScriptLog.h"
+#include "scripthost/ScriptTermination.h"
 #include "scripthost/StringBridge.h"
 #include "scripthost/SystemBell.h"
 #include "scripthost/ZJSGlobalObjectPrivate.h"
@@ -127,9 +128,14 @@ JSValueRef Sleep(JSContextRef context, JSObjectRef, JSObjectRef thisObject, size
             return call.Fail();
         }
         // A negative time returns at once; the largest time is the 32-bit maximum, so no value
-        // blocks the program without end.
-        const int milliseconds = std::max(0, call.IntegerArgument(0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        // blocks the program without end. An ending program does not wait for the rest.
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(std::max(0, call.IntegerArgument(0)));
+        constexpr auto kSlice = std::chrono::milliseconds(50);
+        for (auto now = std::chrono::steady_clock::now(); now < end && !IsScriptTerminationRequested();
+             now = std::chrono::steady_clock::now()) {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, kSlice));
+        }
         return JSValueMakeUndefined(context);
     });
 }

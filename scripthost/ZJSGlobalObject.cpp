@@ -5,6 +5,7 @@
 #include "scripthost/NativeConvention.h"
 #include "scripthost/ScopedJSString.h"
 #include "scripthost/ScriptClasses.h"
+#include "scripthost/ScriptTermination.h"
 #include "scripthost/StringBridge.h"
 
 namespace {
@@ -47,6 +48,7 @@ void CZJSGlobalObject::CreateContext(JSClassRef globalClass, std::unique_ptr<CZJ
     Release();
     globalClass_ = globalClass;
     context_ = JSGlobalContextCreate(globalClass_);
+    AllowScriptTermination(context_);
     globalObject_ = JSContextGetGlobalObject(context_);
     sink_ = std::move(sink);
     JSObjectSetPrivate(globalObject_, static_cast<CZJSGlobalObjectPrivate*>(sink_.get()));

@@ -5,6 +5,7 @@
 #include "app/script/DVJSGlobalObjectPrivate.h"
 #include "app/script/ScriptView.h"
 #include "foundation/strings/AStr.h"
+#include "scripthost/ScriptTermination.h"
 
 #include <utility>
 
@@ -170,6 +171,9 @@ bool CAcquisitionScript::RunHandler(const Handler& handler) {
 }
 
 bool CAcquisitionScript::RunData(const std::string& packet) {
+    if (IsScriptTerminationRequested()) {
+        return true;
+    }
     engine_->Log("Setting values for DATA and DATARAW:");
     engine_->Log(packet.c_str());
     engine_->SetData(packet.c_str(), true);
@@ -191,9 +195,16 @@ bool CAcquisitionScript::RunCoalesced(PendingRun::Kind kind) {
         pending_.push_back({kind, {}});
         return true;
     }
-    const bool succeeded = RunHandler(kind == PendingRun::Kind::Timer ? kOnTimer : kOnHotkey);
+    const bool succeeded = RunTimerOrHotkey(kind);
     RunPending();
     return succeeded;
+}
+
+bool CAcquisitionScript::RunTimerOrHotkey(PendingRun::Kind kind) {
+    if (IsScriptTerminationRequested()) {
+        return true;
+    }
+    return RunHandler(kind == PendingRun::Kind::Timer ? kOnTimer : kOnHotkey);
 }
 
 void CAcquisitionScript::RunPending() {
@@ -201,16 +212,10 @@ void CAcquisitionScript::RunPending() {
         if (!pending_.empty() && engine_) {
             const PendingRun run = std::move(pending_.front());
             pending_.pop_front();
-            switch (run.kind) {
-            case PendingRun::Kind::Data:
+            if (run.kind == PendingRun::Kind::Data) {
                 RunData(run.packet);
-                break;
-            case PendingRun::Kind::Timer:
-                RunHandler(kOnTimer);
-                break;
-            case PendingRun::Kind::Hotkey:
-                RunHandler(kOnHotkey);
-                break;
+            } else {
+                RunTimerOrHotkey(run.kind);
             }
         } else if (!whenIdle_.empty()) {
             const std::function<void()> action = std::move(whenIdle_.front());

@@ -20,6 +20,10 @@ class IScriptView;
 // and runs after the handler returned, in order, with its own DATA; timer ticks and hot keys
 // coalesce into one run each. Whatever must not happen under a running handler (the stop, which
 // frees the engine) the view hands to RunWhenIdle.
+//
+// Once the program is ending (a script termination was requested) packets, ticks and hot keys run
+// no handler any more: each would only be cut short, and packets queue up while a handler loops.
+// OnStop still runs.
 class CAcquisitionScript {
 public:
     explicit CAcquisitionScript(IScriptView& view);
@@ -69,6 +73,7 @@ private:
     bool RunHandler(const Handler& handler);
     bool RunData(const std::string& packet);
     bool RunCoalesced(PendingRun::Kind kind);
+    bool RunTimerOrHotkey(PendingRun::Kind kind);
     void RunPending();
 
     static const Handler kOnStart;

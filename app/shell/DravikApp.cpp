@@ -5,15 +5,15 @@
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
+#include "app/shell/TerminationSignals.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
+#include "scripthost/ScriptTermination.h"
 
-#include <glib-unix.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,7 +70,8 @@ bool CDravikApp::OnInit() {
 
 void CDravikApp::WatchTerminationSignals() {
     // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
-    // questions, once an open modal dialog has ended (its loop must unwind first).
+    // questions, once an open modal dialog has ended (its loop must unwind first). A script that
+    // holds the main loop is stopped by the signal itself.
     closeOnSignal_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (wxEventLoopBase::GetActive() != GetMainLoop()) {
             return;
@@ -82,16 +83,7 @@ void CDravikApp::WatchTerminationSignals() {
             ExitMainLoop();
         }
     });
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    for (size_t i = 0; i < 3; ++i) {
-        signalSources_[i] = g_unix_signal_add(
-            signals[i],
-            [](gpointer app) -> gboolean {
-                static_cast<CDravikApp*>(app)->closeOnSignal_.Start(50);
-                return G_SOURCE_CONTINUE;
-            },
-            this);
-    }
+    terminationSignals_ = std::make_unique<CTerminationSignals>([this] { closeOnSignal_.Start(50); });
 }
 
 int CDravikApp::OnRun() {
@@ -101,12 +93,7 @@ int CDravikApp::OnRun() {
 int CDravikApp::OnExit() {
     shell_start::End();
     closeOnSignal_.Stop();
-    for (unsigned& source : signalSources_) {
-        if (source != 0) {
-            g_source_remove(source);
-            source = 0;
-        }
-    }
+    terminationSignals_.reset();
     mainContextSource_.reset();
     if (comInitialized_) {
         CoUninitialize();
@@ -116,6 +103,8 @@ int CDravikApp::OnExit() {
 }
 
 int RunDravik(int argc, char** argv) {
+    // Before anything can start the script engine.
+    PrepareScriptTermination();
     // The program speaks X11 (key grabs, XTest, EWMH); GTK must not pick Wayland.
     setenv("GDK_BACKEND", "x11", 1);
     std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+class CTerminationSignals;
 class MainContextSource;
 
 // The application object: starts the object model and the main loop's service of it, the
@@ -30,7 +31,7 @@ private:
     CommandLineInfo commandLine_;
     bool comInitialized_ = false;
     std::unique_ptr<MainContextSource> mainContextSource_;
-    unsigned signalSources_[3] = {0, 0, 0};
+    std::unique_ptr<CTerminationSignals> terminationSignals_;
     wxTimer closeOnSignal_;
 };
 

@@ -12,6 +12,7 @@
 #include "app/script/ScriptView.h"
 #include "platform/x11/KeyPlayer.h"
 #include "platform/x11/VirtualKeys.h"
+#include "scripthost/ScriptTermination.h"
 #include "tests/platform/x11/KeyReceiver.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -146,6 +147,8 @@ void TypeWithPlayer(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The engine set up as the program sets it up.
+    PrepareScriptTermination();
     const int packets = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int characters = argc > 2 ? std::atoi(argv[2]) : 2000;
 

@@ -17,6 +17,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +54,18 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Global script definitions of a function Note(text) that appends a line to the file `notes`.
+std::string NoteFunction(const fs::path& notes) {
+    return "function Note(text) {\n"
+           "  var file = new ZFile();\n"
+           "  file.Open('" +
+           notes.string() +
+           "', 'a');\n"
+           "  file.Write(text + '\\n');\n"
+           "  file.Close();\n"
+           "}\n";
 }
 
 // The program as a child process; killed if a test leaves it running.
@@ -459,16 +472,7 @@ TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsAndOnTheHotKey) {
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path document = Demo([&](CDocumentSettings& settings) {
         settings.JavaScript.Enabled = 1;
-        settings.JavaScript.Global = ("function Note(text) {\n"
-                                      "  var file = new ZFile();\n"
-                                      "  file.Open('" +
-                                      notes.string() +
-                                      "', 'a');\n"
-                                      "  file.Write(text + '\\n');\n"
-                                      "  file.Close();\n"
-                                      "}\n"
-                                      "var seen = false;")
-                                         .c_str();
+        settings.JavaScript.Global = (NoteFunction(notes) + "var seen = false;").c_str();
         settings.JavaScript.OnStart = "Note('start');";
         settings.JavaScript.OnData = "if (!seen) {\n  seen = true;\n  Note('data ' + DATA);\n}";
         settings.JavaScript.OnStop = "";
@@ -494,6 +498,48 @@ TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_FALSE(TemporaryLogLeft());
+}
+
+// A packet handler that never returns holds the main loop. Each of the three signals still ends
+// the program as Exit does, and the log keeps the packet it had buffered.
+TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoops) {
+    const fs::path notes = folder_.Path() / "notes.txt";
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.File.Enabled = 1;
+        settings.File.Path = folder_.PathWithSlash().c_str();
+        settings.File.Name = "packets";
+        settings.File.Extension = "log";
+        // Nothing is moved to its final name before the program ends.
+        settings.File.Interval = 3600;
+        settings.JavaScript.Enabled = 1;
+        settings.JavaScript.Global = NoteFunction(notes).c_str();
+        settings.JavaScript.OnStart = "";
+        // Busy for a second before the note, so that the engine has asked several times whether
+        // to stop before the signal comes.
+        settings.JavaScript.OnData = "var busyUntil = Date.now() + 1000;\n"
+                                     "while (Date.now() < busyUntil) {}\n"
+                                     "Note('looping');\n"
+                                     "while (true) {}";
+        settings.JavaScript.OnStop = "";
+        settings.JavaScript.OnHotkey = "";
+        settings.JavaScript.OnTimer = "";
+    });
+    const fs::path log = folder_.Path() / "packets.log";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove(notes);
+        fs::remove(log);
+        Program program({document.string()});
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "looping\n"; })) << strsignal(signal);
+        kill(program.Pid(), signal);
+        EXPECT_EQ(program.Wait(10s), 0) << strsignal(signal);
+        std::string kept = ReadFile(log);
+        if (!kept.empty() && kept.back() == '\n') {
+            kept.pop_back();
+        }
+        EXPECT_TRUE(kept.ends_with(" - The quick brown fox jumps over the lazy dog."))
+            << strsignal(signal) << ": " << kept;
+        EXPECT_FALSE(TemporaryLogLeft()) << strsignal(signal);
+    }
 }
 
 TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIconWhenATrayHostRuns) {

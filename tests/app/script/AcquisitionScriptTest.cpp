@@ -1,5 +1,6 @@
 #include "app/script/AcquisitionScript.h"
 #include "app/document/JavaScriptSettings.h"
+#include "scripthost/ScriptTermination.h"
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
@@ -425,6 +426,27 @@ TEST_F(AcquisitionScriptTest, TheScriptLogIsPrivateAndFollowsNoPlantedLink) {
     ASSERT_TRUE(std::filesystem::is_regular_file(log));
     EXPECT_EQ(std::filesystem::status(log).permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Once the program is ending, packets, ticks and hot keys run no handler (each would only be cut
+// short after the engine's next question, one after another); OnStop still runs. The request
+// holds for the rest of this test's process.
+TEST_F(AcquisitionScriptTest, AnEndingProgramRunsOnlyOnStop) {
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnData = "NotifyInfo('data ' + DATA);";
+    settings.OnTimer = "NotifyInfo('tick');";
+    settings.OnHotkey = "NotifyInfo('hot key');";
+    settings.OnStop = "NotifyInfo('stopped');";
+    ASSERT_TRUE(script_.Start(settings));
+    script_.RunOnData("before");
+    RequestScriptTermination();
+    script_.RunOnData("after");
+    script_.RunOnTimer();
+    script_.RunOnHotkey();
+    script_.RunOnStop();
+    EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"data before", eProtocolScriptInfo},
+                                                      {"stopped", eProtocolScriptInfo}}));
+    EXPECT_FALSE(script_.HasEngine());
 }
 
 } // namespace
