@@ -118,6 +118,35 @@ TEST_F(SocketControlTest, AFloodBeforeThePeersCloseArrivesWholeAndInOrderHowever
     EXPECT_EQ(sink_->events.back().dispid, VarnexEventDispId::OnClose);
 }
 
+// The first OnData handler runs the host's calls for a while, as a dialog would, and the peer's
+// close is reported meanwhile: the rest of the lines follow once the handler has returned, then
+// OnClose.
+TEST_F(SocketControlTest, APeersCloseDuringAHandlersDialogComesAfterEveryLine) {
+    constexpr size_t kLines = 2000;
+    ASSERT_EQ(control_->Open(), S_OK);
+    ASSERT_TRUE(peer_.Accept());
+    ASSERT_EQ(control_->StartListen(), S_OK);
+    size_t closesInDialog = 0;
+    sink_->handler = [&](const CConnectorEventRecorder::Event& event) {
+        if (event.dispid == VarnexEventDispId::OnData && sink_->Count(VarnexEventDispId::OnData) == 1) {
+            peer_.Send(NumberedLines(1, kLines - 1));
+            peer_.Finish();
+            PumpFor(500ms);
+            closesInDialog = sink_->Count(VarnexEventDispId::OnClose);
+        }
+    };
+    peer_.Send(NumberedLines(0, 1));
+    ASSERT_TRUE(PumpUntil([&] { return sink_->Count(VarnexEventDispId::OnClose) == 1; }));
+    PumpFor(200ms);
+    EXPECT_EQ(closesInDialog, 0u);
+    std::vector<size_t> expected(kLines);
+    std::iota(expected.begin(), expected.end(), size_t{0});
+    EXPECT_EQ(LineNumbers(), expected);
+    EXPECT_EQ(sink_->Count(VarnexEventDispId::OnClose), 1u);
+    EXPECT_EQ(sink_->events.back().dispid, VarnexEventDispId::OnClose);
+    EXPECT_FALSE(IsOpen());
+}
+
 // The host stops listening in the middle of a flood, from outside any handler. What arrived is
 // an unbroken run of lines from the first: a stop may drop what is queued, never skip.
 TEST_F(SocketControlTest, AStopInTheMiddleOfAFloodLeavesAnUnbrokenRunOfLines) {
