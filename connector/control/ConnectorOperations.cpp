@@ -18,6 +18,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -274,7 +275,9 @@ HRESULT CConnector::OnClose() {
         // delivery wait for it to return, so the close is reported after it. The report stays
         // counted as running meanwhile.
         call.Detail("CConnector::OnClose -- reported after the delivery under way");
-        closeAfterDelivery_ = true;
+        if (std::exchange(closeAfterDelivery_, true)) {
+            onCloseRecord_->LeaveOnClose(); // one report is due already
+        }
         return call.Return(S_OK);
     }
     // The peer's close may reach the host before the packets it sent before: those go first.
