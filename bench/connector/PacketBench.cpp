@@ -138,7 +138,8 @@ private:
 
 // kLinesPerRound lines of `lineSize` bytes, CR LF included.
 std::string Round(int64_t lineSize) {
-    std::string line = kLine;
+    // The sentence without its CR LF, cut or filled up: one CR LF per line, so one packet.
+    std::string line = kLine.substr(0, kLine.size() - 2);
     line.resize(static_cast<size_t>(std::max<int64_t>(lineSize, 2)) - 2, 'x');
     line += "\r\n";
     std::string round;
