@@ -12,6 +12,7 @@
 #include "foundation/xml/XmlErrorCapture.h"
 #include "foundation/xml/XmlErrorMap.h"
 #include "foundation/xml/XmlFileParser.h"
+#include "foundation/xml/XmlLibraryStart.h"
 #include "foundation/xml/XmlMemory.h"
 #include "foundation/xml/XmlReadBackCheck.h"
 #include "platform/errors/ErrnoMap.h"
@@ -137,6 +138,7 @@ void XmlDOMDocument::Attach(xmlDocPtr doc) {
 }
 
 bool XmlDOMDocument::Create(const char* rootName) {
+    StartXmlLibrary();
     xmlDocPtr doc = xmlNewDoc(AsXmlText("1.0"));
     Attach(doc);
     if (doc != nullptr && rootName != nullptr) {
@@ -168,6 +170,7 @@ int32_t XmlDOMDocument::Load(const char* path, plx::CErrorInfo* record) {
 }
 
 int32_t XmlDOMDocument::Parse(const char* path, plx::CErrorInfo* record) {
+    StartXmlLibrary();
     plx::CAStr collected;
     ScopedErrorSink sink(collected);
     xmlResetLastError();
