@@ -436,12 +436,6 @@ void CDravikView::OnClearCommand(wxCommandEvent&) {
     OnClearProtocol();
 }
 
-plx::CAStr CDravikView::DisplayForm(const char* data) {
-    std::string shown;
-    AppendDisplayForm(data, shown);
-    return plx::CAStr(shown.c_str());
-}
-
 void CDravikView::AppendDisplayForm(const char* data, std::string& shown) {
     for (const char* p = data; *p != '\0'; ++p) {
         if (p[0] == '\\' && p[1] == '0') {
@@ -595,14 +589,6 @@ plx::CAStr CDravikView::FormatSystemError(uint32_t code, ErrorNumberKind kind) {
     }
     const auto text = platform::SystemMessageText(code);
     return text ? plx::CAStr(std::string(*text).c_str()) : plx::CAStr("UNKNOWN ERROR");
-}
-
-plx::CAStr CDravikView::FormatDate() {
-    return CProtocolList::DateText(platform::GetLocalTime());
-}
-
-plx::CAStr CDravikView::FormatTime() {
-    return CProtocolList::TimeText(platform::GetLocalTime());
 }
 
 void CDravikView::SetAcquisitionState(AcquisitionState state) {

@@ -82,10 +82,8 @@ public:
                              ErrorNumberKind kind = ErrorNumberKind::System) override;
     void AddConnectorErrorEntry(const char* label, int32_t code);
     static plx::CAStr FormatSystemError(uint32_t code, ErrorNumberKind kind = ErrorNumberKind::System);
-    static plx::CAStr FormatDate();
-    static plx::CAStr FormatTime();
-    // Packet text as the protocol shows it: an escaped NUL as 0xD8, a doubled backslash as one.
-    static plx::CAStr DisplayForm(const char* data);
+    // Appends packet text as the protocol shows it: an escaped NUL as 0xD8, a doubled backslash as
+    // one.
     static void AppendDisplayForm(const char* data, std::string& shown);
 
     void SetAcquisitionState(AcquisitionState state);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -161,7 +162,9 @@ TEST_F(DravikViewTest, DisplayFormReadsTheEscapesLeftToRight) {
         {"end\\", "end\\"},
     };
     for (const auto& c : cases) {
-        EXPECT_STREQ(CDravikView::DisplayForm(c.escaped).c_str(), c.shown) << c.escaped;
+        std::string shown = "before ";
+        CDravikView::AppendDisplayForm(c.escaped, shown);
+        EXPECT_EQ(shown, std::string("before ") + c.shown) << c.escaped;
     }
 }
 
