@@ -37,6 +37,14 @@ wxFileHistory* CDVDocManager::OnCreateFileHistory() {
     return new wxFileHistory(kRecentFiles);
 }
 
+wxDocTemplate* CDVDocManager::SelectDocumentPath(wxDocTemplate** templates, int templateCount, wxString& path,
+                                                 long, bool save) {
+    if (templateCount < 1 || !PromptFileName(path, !save)) {
+        return nullptr;
+    }
+    return templates[0];
+}
+
 bool CDVDocManager::PromptFileName(wxString& name, bool open) {
     const wxFileName current(name);
     // The overwrite question is asked here rather than by the toolkit's dialog, which asks about

@@ -17,9 +17,10 @@ public:
     wxString MakeNewDocumentName() override;
     wxFileHistory* OnCreateFileHistory() override;
 
-    // The file dialog of Open (`open`) or Save As, starting at `name`; false when cancelled.
-    // A name typed without an extension gets ".DKI".
-    bool PromptFileName(wxString& name, bool open);
+    // The file prompt of Open, and of Save As (`save`): the file dialog starting at `path`, with the
+    // chosen name in `path`; the first template, or nullptr when cancelled.
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int templateCount, wxString& path,
+                                      long flags, bool save = false) override;
     // Opens `path` into the current document; false when the document stays as it was.
     bool OpenInPlace(const wxString& path);
 
@@ -33,6 +34,9 @@ public:
     void SaveRecentFiles();
 
 private:
+    // The file dialog of Open (`open`) or Save As, starting at `name`; false when cancelled.
+    // A name typed without an extension gets ".DKI".
+    bool PromptFileName(wxString& name, bool open);
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);

@@ -15,10 +15,10 @@ public:
     CDocumentSettings& Settings() { return settings_; }
     const CDocumentSettings& Settings() const { return settings_; }
 
-    // The document commands, defined with the shell whose prompts they use
-    // (app/shell/DravikDocCommands.cpp). New, Open and the save question run before the document is
-    // reloaded in place; a running acquisition is asked about first. A document read from a file
-    // takes its name and counts as saved there.
+    // The document commands. New, Open and the save question run before the document is reloaded
+    // in place; a running acquisition is asked about first. A document read from a file takes its
+    // name and counts as saved there. Save As asks for the name through the document manager's file
+    // prompt (SelectDocumentPath with `save` set).
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;

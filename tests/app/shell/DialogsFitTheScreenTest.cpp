@@ -3,7 +3,7 @@
 // its closing buttons on it, so that the operator can always reach them.
 #include "app/CommandIds.h"
 #include "app/dialogs/InputBox.h"
-#include "app/shell/PasswordDlg.h"
+#include "app/dialogs/PasswordDlg.h"
 #include "app/shell/ProgramDialogs.h"
 #include "config_ui/dialogs/SimulateDataDlg.h"
 #include "config_ui/update/DlgProxySettings.h"

@@ -1,10 +1,10 @@
 // The document commands through the program's own frame and document manager, started by the
 // program's start-up function in this process; dialogs answered and recorded by the hook.
 #include "app/CommandIds.h"
+#include "app/dialogs/PasswordDlg.h"
 #include "app/document/ConfigurationFile.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MainMenu.h"
-#include "app/shell/PasswordDlg.h"
 #include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikDoc.h"

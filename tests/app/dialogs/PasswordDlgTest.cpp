@@ -1,4 +1,4 @@
-#include "app/shell/PasswordDlg.h"
+#include "app/dialogs/PasswordDlg.h"
 
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"

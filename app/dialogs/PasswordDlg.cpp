@@ -1,4 +1,4 @@
-#include "app/shell/PasswordDlg.h"
+#include "app/dialogs/PasswordDlg.h"
 
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
