@@ -37,6 +37,11 @@ wxFileHistory* CDVDocManager::OnCreateFileHistory() {
     return new wxFileHistory(kRecentFiles);
 }
 
+wxDocTemplate* CDVDocManager::FindTemplateForPath(const wxString&) {
+    const wxList& templates = GetTemplates();
+    return templates.empty() ? nullptr : static_cast<wxDocTemplate*>(templates.front());
+}
+
 wxDocTemplate* CDVDocManager::SelectDocumentPath(wxDocTemplate** templates, int templateCount, wxString& path,
                                                  long, bool save) {
     if (templateCount < 1 || !PromptFileName(path, !save)) {

@@ -17,6 +17,9 @@ public:
     wxString MakeNewDocumentName() override;
     wxFileHistory* OnCreateFileHistory() override;
 
+    // The one document template, whatever the file's extension: reading the file decides whether it
+    // is a configuration, at the start as for the Open command (whose dialog offers all files).
+    wxDocTemplate* FindTemplateForPath(const wxString& path) override;
     // The file prompt of Open, and of Save As (`save`): the file dialog starting at `path`, with the
     // chosen name in `path`; the first template, or nullptr when cancelled.
     wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int templateCount, wxString& path,

@@ -1,6 +1,5 @@
 #include "app/shell/ShellStart.h"
 
-#include "app/ProgramTitle.h"
 #include "app/shell/DVDocManager.h"
 #include "app/shell/MainFrame.h"
 #include "app/view/DravikDoc.h"
@@ -8,7 +7,6 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 
@@ -20,14 +18,12 @@ bool OpenDocument(wxDocManager& manager, const std::string& document) {
     if (document.empty()) {
         return manager.CreateDocument(wxString(), wxDOC_NEW) != nullptr;
     }
-    const wxString path = wxString::FromUTF8(document);
-    if (manager.CreateDocument(path, wxDOC_SILENT) != nullptr) {
+    if (manager.CreateDocument(wxString::FromUTF8(document), wxDOC_SILENT) != nullptr) {
         return true;
     }
-    // The open has said why when it could read the file; this says which file ends the start.
+    // The document's open has shown the one message of the failure, with the file and the reason;
+    // a start from a terminal or a script also finds the file named here.
     std::fprintf(stderr, "dravik: the configuration file \"%s\" could not be opened\n", document.c_str());
-    wxMessageBox(wxString::Format("The configuration file \"%s\" could not be opened.", path), kProgramTitle,
-                 wxOK | wxICON_ERROR);
     return false;
 }
 

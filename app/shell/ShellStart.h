@@ -11,7 +11,7 @@ namespace shell_start {
 // Installs the document manager with the one document template and the recent files, creates
 // the frame with its bars, opens `document` (empty: a new one) and prepares the view: the
 // window is shown, or minimised as the document asks. nullptr when the start failed: the bars
-// could not be made, or the document could not be opened (a message and stderr name it).
+// could not be made, or the document could not be opened (its one message and stderr name it).
 CMainFrame* Start(const std::string& document);
 
 // After the frame has gone: writes the recent files and deletes the document manager.

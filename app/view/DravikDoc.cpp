@@ -26,6 +26,12 @@ std::optional<std::string> AnsiPathOf(const wxString& path) {
     return ansi;
 }
 
+// The reason of a failed read or write for a message: the XML library ends its texts with a line
+// break, which would show as an empty last line.
+wxString ReasonOf(const plx::CErrorInfo& error) {
+    return AnsiToWx(error.GetMessage()).Trim();
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDravikDoc, wxDocument);
@@ -77,9 +83,9 @@ bool CDravikDoc::OnOpenDocument(const wxString& path) {
                      wxOK | wxICON_EXCLAMATION);
         return false;
     case configuration_file::ReadResult::Unreadable:
-        wxMessageBox(wxString::Format("The configuration file \"%s\" could not be read:\n%s", path,
-                                      AnsiToWx(error.GetMessage())),
-                     kProgramTitle, wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(
+            wxString::Format("The configuration file \"%s\" could not be read:\n%s", path, ReasonOf(error)),
+            kProgramTitle, wxOK | wxICON_EXCLAMATION);
         return false;
     case configuration_file::ReadResult::Loaded:
         break;
@@ -118,9 +124,9 @@ bool CDravikDoc::OnSaveDocument(const wxString& path) {
     plx::CErrorInfo error;
     if (configuration_file::Write(ansiPath->c_str(), settings_, error) != 0) {
         // Saying nothing would let the user believe the configuration was kept.
-        wxMessageBox(wxString::Format("The configuration could not be saved to \"%s\":\n%s", path,
-                                      AnsiToWx(error.GetMessage())),
-                     kProgramTitle, wxOK | wxICON_EXCLAMATION);
+        wxMessageBox(
+            wxString::Format("The configuration could not be saved to \"%s\":\n%s", path, ReasonOf(error)),
+            kProgramTitle, wxOK | wxICON_EXCLAMATION);
         return false;
     }
     Modify(false);

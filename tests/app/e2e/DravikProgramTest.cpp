@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -117,6 +118,9 @@ public:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~Screen() {
+        if (selectionReader_ != 0) {
+            XDestroyWindow(display_, selectionReader_);
+        }
         if (display_ != nullptr) {
             XCloseDisplay(display_);
         }
@@ -249,6 +253,28 @@ public:
     void RequestIconify(Window window) { platform::x11::MinimizeWindow(display_, window); }
     void RequestActivate(Window window) { platform::x11::ActivateWindow(display_, window); }
 
+    // The text selected on the display (the PRIMARY selection) as UTF-8; empty when none comes.
+    std::string SelectedText() {
+        if (selectionReader_ == 0) {
+            selectionReader_ =
+                XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        }
+        const Atom property = XInternAtom(display_, "E2E_SELECTION", False);
+        XConvertSelection(display_, XA_PRIMARY, XInternAtom(display_, "UTF8_STRING", False), property,
+                          selectionReader_, CurrentTime);
+        XFlush(display_);
+        XEvent event{};
+        const bool answered = WaitFor(
+            [&] {
+                return XCheckTypedWindowEvent(display_, selectionReader_, SelectionNotify, &event) == True;
+            },
+            2s);
+        if (!answered || event.xselection.property == None) {
+            return "";
+        }
+        return TextProperty(selectionReader_, "E2E_SELECTION", AnyPropertyType);
+    }
+
     void PressWithControl(KeySym key) {
         const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
         XTestFakeKeyEvent(display_, control, True, CurrentTime);
@@ -324,6 +350,7 @@ private:
     }
 
     Display* display_;
+    Window selectionReader_ = 0;
 };
 
 // A tray host (trayer) on the display while the object lives.
@@ -719,23 +746,40 @@ TEST_F(DravikProgramTest, SwitchesThatNeedNoWindowEndAtOnceWithTheirStatus) {
     }
 }
 
-TEST_F(DravikProgramTest, ADocumentThatCannotBeOpenedIsNamedAndEndsTheStart) {
-    Program program({(folder_.Path() / "missing.DKI").string()});
-    // The message box names the file; Return closes it.
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Window w : screen_.WindowsOf(program.Pid())) {
-            if (!screen_.NameOf(w).empty()) {
-                return true;
+// One failure, one message: the box names the file and the parser's reason, with no empty line
+// after it, and the program ends once it is closed. A name without ".DKI" is read all the same.
+TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMessageAndEndsTheStart) {
+    for (const char* name : {"notes.DKI", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        const fs::path document = folder_.Path() / name;
+        std::ofstream(document) << "not a configuration";
+        Program program({document.string()});
+        std::set<Window> boxes;
+        std::string text;
+        std::optional<int> status;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!status && std::chrono::steady_clock::now() < end) {
+            for (const Window window : screen_.WindowsOf(program.Pid())) {
+                if (!screen_.NameOf(window).starts_with("Calvaro Dravik") || !screen_.IsMapped(window) ||
+                    !boxes.insert(window).second) {
+                    continue;
+                }
+                // The box's labels can be selected: Tab moves there from the button and selects the
+                // text, as the operator would to copy it.
+                for (int step = 0; step < 3 && text.find("could not") == std::string::npos; ++step) {
+                    screen_.Press(XK_Tab);
+                    std::this_thread::sleep_for(200ms);
+                    text = screen_.SelectedText();
+                }
+                screen_.Press(XK_Escape);
             }
+            status = program.Wait(250ms);
         }
-        return false;
-    }));
-    std::optional<int> status;
-    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
-        screen_.Press(XK_Return);
-        status = program.Wait(500ms);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(text, "The configuration file \"" + document.string() +
+                            "\" could not be read:\nStart tag expected, '<' not found");
+        EXPECT_EQ(status, 1);
     }
-    EXPECT_EQ(status, 1);
 }
 
 TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {

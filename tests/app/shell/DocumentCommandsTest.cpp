@@ -412,8 +412,8 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadIsNamedWithTheReason) {
         const char* reason;
     } cases[] = {
         // The parser's own reports.
-        {"empty.DKI", "", "Document is empty\n"},
-        {"text.DKI", "not a configuration", "Start tag expected, '<' not found\n"},
+        {"empty.DKI", "", "Document is empty"},
+        {"text.DKI", "not a configuration", "Start tag expected, '<' not found"},
         {"other.DKI", "<root><Other/></root>", "The file holds no configuration."},
     };
     for (const auto& c : cases) {
@@ -428,16 +428,16 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeReadIsNamedWithTheReason) {
         EXPECT_EQ(Title(), "Dravik - Calvaro Dravik") << c.name;
     }
 
-    // A file that does not exist can only be named at the start (the file dialog refuses it).
+    // A file that does not exist can only be named at the start (the file dialog refuses it): in the
+    // one message of the failed start.
     frame_->CloseWithoutQuestions();
     ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
     shell_start::End();
     const fs::path missing = folder_.Path() / "missing.DKI";
     ScopedModalAnswers answers;
     answers.Answer(wxID_OK);
-    answers.Answer(wxID_OK);
     EXPECT_EQ(shell_start::Start(missing.string()), nullptr);
-    ASSERT_EQ(answers.Shown().size(), 2u);
+    ASSERT_EQ(answers.Shown().size(), 1u);
     EXPECT_EQ(answers.Shown()[0].message.utf8_string(),
               unreadable(missing, "The system cannot find the file specified.").utf8_string());
     shell_start::End();
