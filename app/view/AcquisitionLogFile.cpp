@@ -7,16 +7,29 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/files/NewFileMode.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr const char* kNoNextName = "---";
+
+plx::CAStr LostLinesText(uint64_t lines) {
+    plx::CAStr text;
+    text.Format("%llu %s could not be written", static_cast<unsigned long long>(lines),
+                lines == 1 ? "line" : "lines");
+    return text;
+}
 
 // The rename of a move across file systems: a copy that takes the final name only once complete,
 // then the temporary file removed. 0 or the errno of the failure.
@@ -44,7 +57,7 @@ CAcquisitionLogFile::CAcquisitionLogFile(IProtocolLines& protocol)
     : protocol_(protocol), nextName_(kNoNextName) {}
 
 uint32_t CAcquisitionLogFile::OpenTempLogFile() {
-    file_.reset();
+    file_.Close();
     uint32_t result = 0;
     ErrorNumberKind kind = ErrorNumberKind::System;
     plx::CAStr folder;
@@ -52,14 +65,11 @@ uint32_t CAcquisitionLogFile::OpenTempLogFile() {
         result = static_cast<uint32_t>(platform::HRESULT_FROM_WIN32(platform::GetLastError()));
     } else if (!plx::MakeTempFileName(folder.c_str(), "DKE", tempName_)) {
         result = static_cast<uint32_t>(platform::HResultFromErrno(errno));
+    } else if (const int error = file_.Open(plx::ToSystemPath(tempName_.c_str())); error != 0) {
+        result = static_cast<uint32_t>(error);
+        kind = ErrorNumberKind::CLibrary;
     } else {
-        file_.reset(std::fopen(plx::ToSystemPath(tempName_.c_str()).c_str(), "w"));
-        if (file_ == nullptr) {
-            result = static_cast<uint32_t>(errno);
-            kind = ErrorNumberKind::CLibrary;
-        } else {
-            dataWritten_ = false;
-        }
+        dataWritten_ = false;
     }
     if (result != 0) {
         protocol_.AddSystemErrorEntry("Open:", result, tempName_.c_str(), nullptr, kind);
@@ -67,53 +77,88 @@ uint32_t CAcquisitionLogFile::OpenTempLogFile() {
     return result;
 }
 
-uint32_t CAcquisitionLogFile::WriteLogLine(const char* text) {
-    if (file_ == nullptr) {
-        protocol_.AddSystemErrorEntry("Write: INTERNAL ERROR", 0, tempName_.c_str(), nullptr,
-                                      ErrorNumberKind::System);
-        return 0;
-    }
+const plx::CAStr& CAcquisitionLogFile::LinePrefix() {
     const std::time_t now = std::time(nullptr);
     if (now != prefixMoment_) {
         prefix_ = log_file_rules::LinePrefix(log_file_rules::LocalTimeOf(now));
         prefixMoment_ = now;
     }
-    dataWritten_ = true;
-    // A flood writes a line per packet: the lines collect in the file's buffer, and the view
-    // flushes them whenever it shows the packet count, so what the count says is on disk.
-    // The file is used by this thread alone: no stream lock per call.
-    if (fputs_unlocked(prefix_.c_str(), file_.get()) == EOF || fputs_unlocked(text, file_.get()) == EOF ||
-        fputc_unlocked('\n', file_.get()) == EOF) {
-        return ReportWriteError();
+    return prefix_;
+}
+
+uint32_t CAcquisitionLogFile::WriteLogLine(const char* text) {
+    if (!file_.IsOpen()) {
+        protocol_.AddSystemErrorEntry("Write: INTERNAL ERROR", 0, tempName_.c_str(), nullptr,
+                                      ErrorNumberKind::System);
+        return 0;
     }
-    return 0;
+    dataWritten_ = true;
+    // A flood writes a line per packet: the lines collect in memory, and the view flushes them
+    // whenever it shows the packet count, so what the count says is on disk.
+    return CheckWrite(file_.AddLine(LinePrefix().c_str(), text));
 }
 
 uint32_t CAcquisitionLogFile::Flush() {
-    if (file_ != nullptr && std::fflush(file_.get()) != 0) {
-        return ReportWriteError();
-    }
-    return 0;
+    NoteLostLines();
+    return CheckWrite(file_.Flush());
 }
 
-uint32_t CAcquisitionLogFile::ReportWriteError() {
-    const int error = errno;
-    std::clearerr(file_.get());
-    protocol_.AddSystemErrorEntry("Write:", error, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
+uint32_t CAcquisitionLogFile::CheckWrite(int error) {
+    if (error == 0) {
+        return 0;
+    }
+    lostLines_ += file_.TakeLostLines();
+    lossError_ = error;
+    // A full disk refuses every write until room is made: one line says so, the count of lost
+    // lines follows at the interval's end.
+    if (error != reportedWriteError_) {
+        reportedWriteError_ = error;
+        protocol_.AddSystemErrorEntry("Write:", static_cast<uint32_t>(error), tempName_.c_str(), nullptr,
+                                      ErrorNumberKind::CLibrary);
+    }
     return static_cast<uint32_t>(error);
 }
 
+void CAcquisitionLogFile::ReportLostLines() {
+    reportedWriteError_ = 0;
+    if (lostLines_ == 0) {
+        return;
+    }
+    protocol_.AddSystemErrorEntry("Write:", static_cast<uint32_t>(lossError_), tempName_.c_str(),
+                                  LostLinesText(lostLines_).c_str(), ErrorNumberKind::CLibrary);
+    unnotedLostLines_ += std::exchange(lostLines_, 0);
+}
+
+void CAcquisitionLogFile::NoteLostLines() {
+    if (unnotedLostLines_ == 0 || !file_.IsOpen()) {
+        return;
+    }
+    plx::CAStr note(LostLinesText(unnotedLostLines_));
+    note += " to the log file (";
+    note += std::strerror(lossError_);
+    note += ")";
+    // While the disk stays full the note waits, and is tried again with the next lines.
+    if (file_.WriteAhead(LinePrefix().c_str(), note.c_str()) == 0) {
+        unnotedLostLines_ = 0;
+        dataWritten_ = true;
+    }
+}
+
 void CAcquisitionLogFile::CloseTempLogFile() {
-    // A write that fails only when the buffer goes to disk is a failed write, not a failed close.
-    Flush();
-    if (file_ != nullptr && std::fclose(file_.release()) != 0) {
-        protocol_.AddSystemErrorEntry("Close:", errno, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
+    const int flushed = file_.Flush();
+    CheckWrite(flushed);
+    if (const int closed = file_.Close(); closed != 0) {
+        protocol_.AddSystemErrorEntry("Close:", static_cast<uint32_t>(closed), tempName_.c_str(), nullptr,
+                                      ErrorNumberKind::CLibrary);
     }
     ClearNextLogFileName();
 }
 
 uint32_t CAcquisitionLogFile::MoveTempLogFile(plx::CAStr temporary, plx::CAStr final) {
     const std::string from = plx::ToSystemPath(temporary.c_str());
+    // The temporary file is private while it is written; the log file is the user's, as any
+    // file made new.
+    chmod(from.c_str(), platform::NewFileMode());
     // A rename replaces a file of the final name in one step, so that file is never lost to a
     // move that fails.
     int error = std::rename(from.c_str(), plx::ToSystemPath(final.c_str()).c_str()) == 0 ? 0 : errno;
@@ -121,6 +166,7 @@ uint32_t CAcquisitionLogFile::MoveTempLogFile(plx::CAStr temporary, plx::CAStr f
         error = CopyAcross(from, final.c_str());
     }
     if (error != 0) {
+        chmod(from.c_str(), S_IRUSR | S_IWUSR);
         const auto result = static_cast<uint32_t>(platform::HResultFromErrno(error));
         protocol_.AddSystemErrorEntry("Create logfile:", result, temporary.c_str(), final.c_str(),
                                       ErrorNumberKind::System);
@@ -149,43 +195,67 @@ bool CAcquisitionLogFile::FileExists(const char* name) {
     return plx::FileExists(name);
 }
 
-int32_t CAcquisitionLogFile::StartLogTimer(const CFileSettings& settings, std::time_t now) {
+std::optional<std::chrono::milliseconds> CAcquisitionLogFile::StartLogTimer(const CFileSettings& settings,
+                                                                            Clock::time_point now) {
+    const std::time_t second = Clock::to_time_t(std::chrono::floor<std::chrono::seconds>(now));
     const int32_t interval = log_file_rules::EffectiveInterval(settings.Interval);
     const int32_t delay =
-        interval == 0 ? 0 : log_file_rules::FirstTickDelay(interval, log_file_rules::LocalTimeOf(now));
-    BuildNextLogFileName(settings, now + delay);
-    return delay;
+        interval == 0 ? 0 : log_file_rules::FirstTickDelay(interval, log_file_rules::LocalTimeOf(second));
+    due_ = Clock::from_time_t(second + delay);
+    BuildNextLogFileName(settings, second + delay);
+    if (interval == 0) {
+        return std::nullopt;
+    }
+    return std::chrono::ceil<std::chrono::milliseconds>(due_ - now);
 }
 
-int32_t CAcquisitionLogFile::OnLogTimer(const CFileSettings& settings, std::time_t now) {
-    const plx::CAStr final = nextName_;
-    if (!FileExists(final.c_str()) && dataWritten_) {
-        CloseTempLogFile();
-        if (MoveTempLogFile(tempName_, final) == 0) {
-            OpenTempLogFile();
-        } else {
-            ReopenForAppending();
+std::chrono::milliseconds CAcquisitionLogFile::OnLogTimer(const CFileSettings& settings,
+                                                          Clock::time_point now) {
+    const std::chrono::seconds interval(std::max(log_file_rules::EffectiveInterval(settings.Interval), 1));
+    if (due_ <= now) {
+        const plx::CAStr final = nextName_;
+        // The lines this interval lost are counted before the file goes.
+        Flush();
+        ReportLostLines();
+        if (!FileExists(final.c_str()) && dataWritten_) {
+            CloseTempLogFile();
+            if (MoveTempLogFile(tempName_, final) == 0) {
+                if (OpenTempLogFile() == 0) {
+                    NoteLostLines();
+                }
+            } else {
+                ReopenForAppending();
+            }
         }
+        // Each move is due an interval after the one before, however late that one ran: waiting
+        // an interval from each tick would let the moves fall behind the clock.
+        due_ += interval;
     }
-    const int32_t interval = log_file_rules::EffectiveInterval(settings.Interval);
-    BuildNextLogFileName(settings, now + interval);
-    return interval;
+    due_ = log_file_rules::ScheduledMove(due_, interval, now);
+    BuildNextLogFileName(settings, Clock::to_time_t(due_));
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(due_ - now), std::chrono::milliseconds(0));
 }
 
 void CAcquisitionLogFile::ReopenForAppending() {
-    file_.reset(std::fopen(plx::ToSystemPath(tempName_.c_str()).c_str(), "a"));
-    if (file_ == nullptr) {
-        protocol_.AddSystemErrorEntry("Open:", errno, tempName_.c_str(), nullptr, ErrorNumberKind::CLibrary);
+    if (const int error = file_.Open(plx::ToSystemPath(tempName_.c_str())); error != 0) {
+        protocol_.AddSystemErrorEntry("Open:", static_cast<uint32_t>(error), tempName_.c_str(), nullptr,
+                                      ErrorNumberKind::CLibrary);
     }
 }
 
 void CAcquisitionLogFile::SettleAtStop(CloseMode mode) {
     const plx::CAStr final = nextName_;
     CloseTempLogFile();
+    ReportLostLines();
     switch (dataWritten_ ? mode : eCloseDiscard) {
     case eCloseKeep:
     case eCloseOverwrite:
-        MoveTempLogFile(tempName_, final);
+        if (MoveTempLogFile(tempName_, final) != 0) {
+            // The program may end right after the stop, and its protocol with it.
+            std::fprintf(stderr,
+                         "%s: the buffered log data could not be moved to \"%s\" and were left in \"%s\"\n",
+                         program_invocation_short_name, final.c_str(), tempName_.c_str());
+        }
         break;
     case eCloseDiscard:
         DeleteTempLogFile();
@@ -203,7 +273,7 @@ void CAcquisitionLogFile::SettleAtStop(CloseMode mode) {
 }
 
 void CAcquisitionLogFile::Abandon() {
-    file_.reset();
+    file_.Close();
     if (!tempName_.IsEmpty()) {
         DeleteTempLogFile();
     }

@@ -310,7 +310,10 @@ int CDravikView::Start(int start) {
     }
     if (started) {
         if (LogEnabled()) {
-            ArmLogTimer(logFile_.StartLogTimer(GetDravikDoc()->Settings().File, std::time(nullptr)));
+            if (const auto wait = logFile_.StartLogTimer(GetDravikDoc()->Settings().File,
+                                                         std::chrono::system_clock::now())) {
+                ArmLogTimer(*wait);
+            }
         }
         if (start == 0) {
             AddProtocolEntry("Restart succesful.", eProtocolInfo);
@@ -597,14 +600,12 @@ void CDravikView::SetAcquisitionState(AcquisitionState state) {
     }
 }
 
-void CDravikView::ArmLogTimer(int32_t seconds) {
-    if (seconds > 0) {
-        logTimer_.StartOnce(seconds * 1000);
-    }
+void CDravikView::ArmLogTimer(std::chrono::milliseconds wait) {
+    logTimer_.StartOnce(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 1)));
 }
 
 void CDravikView::OnLogTimer() {
-    ArmLogTimer(logFile_.OnLogTimer(GetDravikDoc()->Settings().File, std::time(nullptr)));
+    ArmLogTimer(logFile_.OnLogTimer(GetDravikDoc()->Settings().File, std::chrono::system_clock::now()));
     UpdateForm();
 }
 

@@ -127,7 +127,7 @@ private:
     // coming.
     void ScheduleRefresh();
     void RefreshNow();
-    void ArmLogTimer(int32_t seconds);
+    void ArmLogTimer(std::chrono::milliseconds wait);
     bool ConnectorReportsOpen();
     bool LogEnabled() const;
     void InitImageList();

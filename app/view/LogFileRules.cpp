@@ -18,6 +18,18 @@ int32_t FirstTickDelay(int32_t interval, const std::tm& now) {
     return (rest != 0 ? minutes - rest : minutes) * 60;
 }
 
+std::chrono::system_clock::time_point ScheduledMove(std::chrono::system_clock::time_point due,
+                                                    std::chrono::seconds interval,
+                                                    std::chrono::system_clock::time_point now) {
+    if (due <= now - interval) {
+        return due + (now - due) / interval * interval;
+    }
+    if (due > now + interval) {
+        return due - (due - now - std::chrono::system_clock::duration(1)) / interval * interval;
+    }
+    return due;
+}
+
 plx::CAStr ExpandName(const char* pattern, const std::tm& due) {
     struct Placeholder {
         const char* text;

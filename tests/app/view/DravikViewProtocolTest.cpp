@@ -195,7 +195,7 @@ TEST_F(DravikViewTest, StopQuestionDependsOnWrittenDataAndAnOldFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         ASSERT_EQ(log.OpenTempLogFile(), 0u);
-        log.StartLogTimer(Settings().File, std::time(nullptr));
+        log.StartLogTimer(Settings().File, std::chrono::system_clock::now());
         fs::remove(logs.Path() / "log.txt");
         if (c.oldFile) {
             std::ofstream(logs.Path() / "log.txt") << "old";

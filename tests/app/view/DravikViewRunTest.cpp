@@ -12,10 +12,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -141,6 +146,92 @@ TEST_F(DravikViewTest, LogTimerMovesWrittenDataToAFreeNameAndBeginsANewFile) {
     testing_support::YieldFor(std::chrono::milliseconds(1500));
     EXPECT_EQ(CountLines("Created logfile:"), 1u);
     EXPECT_THAT(ReadAll(view_->LogFile().TempName().c_str()), MatchesRegex("[0-9:]{8} - second\n"));
+}
+
+// A moved log file: its name without the extension, and when it was moved (the change time its
+// rename gave it).
+struct MovedFile {
+    std::string name;
+    std::chrono::system_clock::time_point moved;
+};
+
+std::vector<MovedFile> MovedFilesByTime(const fs::path& folder) {
+    std::vector<MovedFile> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat status {};
+        EXPECT_EQ(stat(entry.path().c_str(), &status), 0);
+        files.push_back(
+            {entry.path().stem().string(),
+             std::chrono::system_clock::time_point(std::chrono::seconds(status.st_ctim.tv_sec) +
+                                                   std::chrono::nanoseconds(status.st_ctim.tv_nsec))});
+    }
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.moved < b.moved; });
+    return files;
+}
+
+// The moment a "%hh%mm%ss" name stands for, on the local day of `near` (a moment within the hour).
+std::chrono::system_clock::time_point MomentNamed(const std::string& name,
+                                                  std::chrono::system_clock::time_point near) {
+    const std::time_t nearSeconds = std::chrono::system_clock::to_time_t(near);
+    std::tm local{};
+    localtime_r(&nearSeconds, &local);
+    local.tm_hour = std::stoi(name.substr(0, 2));
+    local.tm_min = std::stoi(name.substr(2, 2));
+    local.tm_sec = std::stoi(name.substr(4, 2));
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+std::chrono::milliseconds MedianOf(std::vector<std::chrono::milliseconds> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Moves every second for over a minute keep to the clock: each file is named one second after
+// the one before, and each move runs at the start of the second its name gives, not a little
+// later at every move.
+TEST_F(DravikViewTest, LogFilesMovedEverySecondKeepToTheClock) {
+    using namespace std::chrono_literals;
+    testing_support::ScopedTempDir logs;
+    EnableLog(logs.Path());
+    Settings().File.Name = "%hh%mm%ss";
+    Settings().File.Interval = 1;
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    // Ten packets a second, so that every second has data to move.
+    std::atomic<bool> sending = true;
+    std::thread sender([&] {
+        while (sending) {
+            line_.Send("packet\r\n");
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    testing_support::YieldFor(65s);
+    sending = false;
+    sender.join();
+    view_->CloseConnection(eCloseDiscard);
+
+    const std::vector<MovedFile> files = MovedFilesByTime(logs.Path());
+    ASSERT_GE(files.size(), 60u);
+    const auto first = MomentNamed(files[0].name, files[0].moved);
+    std::vector<std::chrono::milliseconds> offsets;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const auto due = first + std::chrono::seconds(k);
+        const std::time_t dueSeconds = std::chrono::system_clock::to_time_t(due);
+        std::tm local{};
+        localtime_r(&dueSeconds, &local);
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        ASSERT_EQ(files[k].name, name) << "file " << k;
+        offsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(files[k].moved - due));
+    }
+    // The file system stamps the change from a clock that may lag by a tick of the kernel.
+    EXPECT_GE(*std::min_element(offsets.begin(), offsets.end()), -20ms);
+    const std::vector<std::chrono::milliseconds> early(offsets.begin(), offsets.begin() + 10);
+    const std::vector<std::chrono::milliseconds> late(offsets.end() - 10, offsets.end());
+    EXPECT_LT(MedianOf(late) - MedianOf(early), 20ms) << testing::PrintToString(offsets);
+    EXPECT_LT(MedianOf(offsets), 100ms) << testing::PrintToString(offsets);
 }
 
 TEST_F(DravikViewTest, ErrorSignalIsADataLineAndLeavesTheState) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -45,6 +46,33 @@ TEST(LogFileRulesTest, FirstMoveIsAlignedToTheClockAndTheIntervalIsBounded) {
             EXPECT_EQ(log_file_rules::FirstTickDelay(effective, At(2014, 3, 5, 10, c.minute, c.second)),
                       c.delay);
         }
+    }
+}
+
+TEST(LogFileRulesTest, MovesKeepToTheirScheduleHoweverLateATickRuns) {
+    using namespace std::chrono_literals;
+    const auto at = [](std::chrono::milliseconds offset) {
+        return std::chrono::system_clock::time_point(offset);
+    };
+    const struct {
+        std::chrono::milliseconds due;
+        std::chrono::milliseconds now;
+        std::chrono::milliseconds scheduled;
+    } cases[] = {
+        // Interval 10 s, schedule ..., 100 s, 110 s, 120 s, ...
+        {110s, 100'003ms, 110s}, // a tick 3 ms late waits the rest of the interval, not a whole one
+        {110s, 109'999ms, 110s}, // not yet due
+        {110s, 110s, 110s},      // due now
+        {110s, 115s, 110s},      // held up for less than an interval: made up for at once
+        {110s, 120s, 120s},      // held up a whole interval: the latest schedule time instead
+        {110s, 1'234'567ms, 1'230s},
+        {110s, 100s, 110s},     // exactly one interval ahead
+        {110s, 99'999ms, 100s}, // the clock went back: the schedule's next time after the clock
+        {110s, 3ms, 10s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.due.count()) + " at " + std::to_string(c.now.count()));
+        EXPECT_EQ(log_file_rules::ScheduledMove(at(c.due), 10s, at(c.now)), at(c.scheduled));
     }
 }
 
