@@ -5,6 +5,7 @@
 #include "app/document/ConfigurationFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/x11/WindowActivation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11WindowTree.h"
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,17 +71,25 @@ std::string NoteFunction(const fs::path& notes) {
            "}\n";
 }
 
-// The program as a child process; killed if a test leaves it running.
+// The program as a child process; killed if a test leaves it running. Its standard error goes
+// to `errorOutput` when one is given.
 class Program {
 public:
-    explicit Program(std::vector<std::string> arguments) {
+    explicit Program(std::vector<std::string> arguments, const fs::path& errorOutput = {}) {
         arguments.insert(arguments.begin(), DRAVIK_BINARY);
         std::vector<char*> argv;
         for (std::string& argument : arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errorOutput.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
         if (!status_) {
@@ -428,6 +438,17 @@ protected:
         return files;
     }
 
+    // The size of the temporary log files, together.
+    uintmax_t TemporaryLogSize() {
+        uintmax_t size = 0;
+        for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
+            if (entry.path().filename().string().rfind("DKE", 0) == 0) {
+                size += entry.file_size();
+            }
+        }
+        return size;
+    }
+
     bool TemporaryLogLeft() {
         for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
             if (entry.path().filename().string().rfind("DKE", 0) == 0) {
@@ -567,6 +588,85 @@ TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoop
             << strsignal(signal) << ": " << kept;
         EXPECT_FALSE(TemporaryLogLeft()) << strsignal(signal);
     }
+}
+
+// The demo's flood of packets into a temporary folder that takes only 16 KiB a file, as a full
+// disk would: every log file ends with a whole line, and the files after one that lost lines
+// begin with how many.
+TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHowMany) {
+    // The test device's sentence as fast as it reads.
+    const fs::path document = Demo([this](CDocumentSettings& settings) {
+        settings.File.Enabled = 1;
+        settings.File.Path = folder_.PathWithSlash().c_str();
+        settings.File.Name = "%hh%mm%ss";
+        settings.File.Interval = 1;
+        settings.Varnex.UseDelimiter = 0;
+        settings.Varnex.NoOfBytes = 45;
+    });
+    std::optional<Program> program;
+    {
+        const testing_support::ScopedFileSizeLimit limit(16 * 1024);
+        program.emplace(std::vector<std::string>{document.string()});
+    }
+    ASSERT_TRUE(WaitFor([&] { return LogFiles().size() >= 4; }));
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->Wait(10s), 0);
+
+    const std::string sentence = " - The quick brown fox jumps over the lazy dog.";
+    const std::string note = " could not be written to the log file (File too large)";
+    size_t notes = 0;
+    for (const fs::path& file : LogFiles()) {
+        const std::string text = ReadFile(file);
+        SCOPED_TRACE(file.string());
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.ends_with(note)) {
+                ++notes;
+            } else {
+                ASSERT_TRUE(line.ends_with(sentence)) << line;
+            }
+        }
+    }
+    EXPECT_GE(notes, 1u);
+    EXPECT_FALSE(TemporaryLogLeft());
+}
+
+// A termination signal when the log folder has gone: the buffered data stay in the temporary
+// folder, and standard error says where.
+TEST_F(DravikProgramTest, SigtermWhenTheLogFolderIsGoneNamesWhereTheDataWereLeft) {
+    const fs::path logs = folder_.Path() / "logs";
+    fs::create_directory(logs);
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.File.Enabled = 1;
+        settings.File.Path = (logs.string() + "/").c_str();
+        settings.File.Name = "packets";
+        settings.File.Extension = "log";
+        settings.File.Interval = 3600;
+    });
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({document.string()}, errors);
+    // Packets are logged once the program's main loop runs, which is when a signal can end it.
+    ASSERT_TRUE(WaitFor([&] { return TemporaryLogSize() > 0; }));
+    fs::remove_all(logs);
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+
+    const std::string said = ReadFile(errors);
+    const std::string marker = "were left in \"";
+    const size_t at = said.find(marker);
+    ASSERT_NE(at, std::string::npos) << said;
+    const size_t end = said.find('"', at + marker.size());
+    ASSERT_NE(end, std::string::npos) << said;
+    const fs::path left = said.substr(at + marker.size(), end - at - marker.size());
+    EXPECT_TRUE(fs::equivalent(left.parent_path(), std::getenv("TMPDIR"))) << left;
+    EXPECT_NE(said.find("\"" + (logs / "packets.log").string() + "\""), std::string::npos) << said;
+    std::istringstream kept(ReadFile(left));
+    std::string first;
+    ASSERT_TRUE(std::getline(kept, first)) << left;
+    EXPECT_TRUE(first.ends_with(" - The quick brown fox jumps over the lazy dog.")) << first;
+    fs::remove(left);
 }
 
 TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIconWhenATrayHostRuns) {
