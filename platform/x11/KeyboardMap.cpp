@@ -206,7 +206,8 @@ CharacterKeys KeyboardMap::KeysOf(char32_t character) const {
 }
 
 // Made when a character is first missing from the keys themselves: a dead key of the layout
-// followed by a key of the layout that types a character, fewest presses first.
+// followed by a key of the layout that types a character, or by a dead key (a dead key pressed
+// twice types its accent: the German layout has "´" only so), fewest presses first.
 const std::unordered_map<char32_t, CharacterKeys>& KeyboardMap::DeadKeyCharacters() const {
     if (deadKeyCharacters_) {
         return *deadKeyCharacters_;
@@ -217,7 +218,7 @@ const std::unordered_map<char32_t, CharacterKeys>& KeyboardMap::DeadKeyCharacter
             continue;
         }
         for (const KeysymScan& base : keysyms_) {
-            if (CharacterOfKeysym(base.keysym) == 0) {
+            if (CharacterOfKeysym(base.keysym) == 0 && !IsDeadKeysym(base.keysym)) {
                 continue;
             }
             const char32_t character = ComposeDeadKey(dead.keysym, base.keysym);

@@ -35,7 +35,8 @@ public:
     int VkKeyScan(char32_t character) const;
 
     // The keys that type a character: the key of VkKeyScan when there is one, else a dead key and
-    // the key it composes the character with (by the locale's compose table), else none.
+    // the key (a dead key too) it composes the character with (by the locale's compose table), else
+    // none.
     CharacterKeys KeysOf(char32_t character) const;
 
     // The X key code that a virtual-key code presses in the current layout, 0 when it has none.

@@ -10,17 +10,80 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace x11_test {
 
 namespace {
+
+// The keysym definitions of the X headers and the compose table of the locale that GTK builds
+// its own from: read here as text, apart from the library the program maps keysyms and composes
+// with, so that the expectation does not repeat the code under test.
+constexpr const char* kKeysymDefinitions = "/usr/include/X11/keysymdef.h";
+constexpr const char* kComposeTable = "/usr/share/X11/locale/en_US.UTF-8/Compose";
+constexpr KeySym kUnicodeKeysymBase = 0x01000000;
+
+// Keysyms by name, the character each stands for (by the definitions' "U+" comments; the Unicode
+// keysyms stand for their own), and which are dead keys.
+class KeysymNames {
+public:
+    KeysymNames() {
+        std::ifstream in(kKeysymDefinitions);
+        EXPECT_TRUE(in) << kKeysymDefinitions;
+        // #define XK_EuroSign 0x20ac /* U+20AC EURO SIGN */; a parenthesised "(U+...)" marks a
+        // deprecated name, which never decides the character.
+        const std::regex definition(R"(^#define XK_(\w+)\s+0x([0-9a-fA-F]+)\s*(/\*\s*U\+([0-9A-Fa-f]+))?)");
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch match;
+            if (!std::regex_search(line, match, definition)) {
+                continue;
+            }
+            const KeySym keysym = std::stoul(match[2].str(), nullptr, 16);
+            keysyms_.emplace(match[1].str(), keysym);
+            if (match[1].str().starts_with("dead_")) {
+                deadKeys_.insert(keysym);
+            }
+            if (match[4].matched) {
+                characters_.emplace(keysym, static_cast<char32_t>(std::stoul(match[4].str(), nullptr, 16)));
+            }
+        }
+    }
+
+    // The keysym of a name of the compose table ("dead_acute", "a", "U0301"); NoSymbol for none.
+    KeySym Named(const std::string& name) const {
+        if (const auto found = keysyms_.find(name); found != keysyms_.end()) {
+            return found->second;
+        }
+        static const std::regex unicode("U([0-9A-Fa-f]{4,6})");
+        std::smatch match;
+        return std::regex_match(name, match, unicode) ? kUnicodeKeysymBase | std::stoul(match[1], nullptr, 16)
+                                                      : NoSymbol;
+    }
+    char32_t CharacterOf(KeySym keysym) const {
+        if ((keysym & 0xFF000000) == kUnicodeKeysymBase) {
+            return static_cast<char32_t>(keysym & 0x00FFFFFF);
+        }
+        const auto found = characters_.find(keysym);
+        return found != characters_.end() ? found->second : 0;
+    }
+    bool IsDead(KeySym keysym) const { return deadKeys_.contains(keysym); }
+
+private:
+    std::unordered_map<std::string, KeySym> keysyms_;
+    std::unordered_map<KeySym, char32_t> characters_;
+    std::set<KeySym> deadKeys_;
+};
 
 // The keysyms of the layout's keys that type something, with the dead keys apart.
 struct LayoutKeysyms {
@@ -28,13 +91,9 @@ struct LayoutKeysyms {
     std::vector<KeySym> deadKeys;
 };
 
-bool IsDeadKeysym(KeySym keysym) {
-    return keysym >= XK_dead_grave && keysym <= XK_dead_longsolidusoverlay;
-}
-
 // The core keyboard mapping has per key the columns: group 1 levels 1-2, group 2 levels 1-2,
 // group 1 levels 3-4. Levels 3-4 count only when the layout has the key that reaches them.
-LayoutKeysyms ReadLayout() {
+LayoutKeysyms ReadLayout(const KeysymNames& names) {
     LayoutKeysyms layout;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -48,9 +107,10 @@ LayoutKeysyms ReadLayout() {
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1,
                                       &perKeycode);
     const int keys = maxKeycode - minKeycode + 1;
+    const KeySym level3Shift = names.Named("ISO_Level3_Shift");
     bool hasLevel3 = false;
     for (int i = 0; i < keys * perKeycode; ++i) {
-        hasLevel3 = hasLevel3 || map[i] == XK_ISO_Level3_Shift;
+        hasLevel3 = hasLevel3 || map[i] == level3Shift;
     }
     std::vector<int> columns{0, 1};
     if (hasLevel3) {
@@ -66,9 +126,9 @@ LayoutKeysyms ReadLayout() {
             if (keysym == NoSymbol || IsKeypadKey(keysym)) {
                 continue;
             }
-            if (IsDeadKeysym(keysym)) {
+            if (names.IsDead(keysym)) {
                 layout.deadKeys.push_back(keysym);
-            } else if (xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym)) != 0) {
+            } else if (names.CharacterOf(keysym) != 0) {
                 layout.characters.push_back(keysym);
             }
         }
@@ -78,34 +138,69 @@ LayoutKeysyms ReadLayout() {
     return layout;
 }
 
-std::set<char32_t> ComposedCharacters(const LayoutKeysyms& layout) {
+// The characters of one UTF-8 text.
+std::u32string Utf32Of(const std::string& utf8) {
+    const std::u16string utf16 = platform::MultiByteToUtf16(65001, utf8).value_or(u"");
+    std::u32string text;
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t unit = utf16[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < utf16.size()) {
+            text += static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (utf16[++i] - 0xDC00));
+        } else {
+            text += unit;
+        }
+    }
+    return text;
+}
+
+// What a dead key followed by one more key of the layout (a dead key too, pressed again) gives,
+// by the compose table's lines "<dead_acute> <e> : "é" eacute". A pair that begins a longer
+// sequence composes nothing by itself.
+std::set<char32_t> ComposedCharacters(const KeysymNames& names, const LayoutKeysyms& layout) {
+    std::ifstream in(kComposeTable);
+    EXPECT_TRUE(in) << kComposeTable;
+    const std::regex sequenceLine(R"re(^((?:\s*<\w+>)+)\s*:\s*"((?:[^"\\]|\\.)*)")re");
+    const std::regex keyName(R"(<(\w+)>)");
+    std::map<std::pair<KeySym, KeySym>, std::u32string> pairs;
+    std::set<std::pair<KeySym, KeySym>> prefixes;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::smatch match;
+        if (!std::regex_search(line, match, sequenceLine)) {
+            continue;
+        }
+        const std::string sequence = match[1].str();
+        std::vector<KeySym> keys;
+        for (auto name = std::sregex_iterator(sequence.begin(), sequence.end(), keyName);
+             name != std::sregex_iterator(); ++name) {
+            keys.push_back(names.Named((*name)[1].str()));
+        }
+        if (keys.size() < 2) {
+            continue;
+        }
+        const std::pair first(keys[0], keys[1]);
+        if (keys.size() > 2) {
+            prefixes.insert(first);
+            continue;
+        }
+        std::string result;
+        const std::string quoted = match[2].str();
+        for (size_t i = 0; i < quoted.size(); ++i) {
+            result += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+        }
+        pairs[first] = Utf32Of(result);
+    }
+    std::vector<KeySym> following = layout.characters;
+    following.insert(following.end(), layout.deadKeys.begin(), layout.deadKeys.end());
     std::set<char32_t> composed;
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_compose_table* table =
-        xkb_compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
-    EXPECT_NE(table, nullptr) << "no compose table for en_US.UTF-8";
-    xkb_compose_state* state =
-        table != nullptr ? xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS) : nullptr;
     for (const KeySym dead : layout.deadKeys) {
-        for (const KeySym base : layout.characters) {
-            if (state == nullptr) {
-                break;
-            }
-            xkb_compose_state_reset(state);
-            xkb_compose_state_feed(state, static_cast<xkb_keysym_t>(dead));
-            xkb_compose_state_feed(state, static_cast<xkb_keysym_t>(base));
-            if (xkb_compose_state_get_status(state) != XKB_COMPOSE_COMPOSED) {
-                continue;
-            }
-            const xkb_keysym_t result = xkb_compose_state_get_one_sym(state);
-            if (const char32_t character = xkb_keysym_to_utf32(result); character != 0) {
-                composed.insert(character);
+        for (const KeySym key : following) {
+            const auto found = pairs.find({dead, key});
+            if (found != pairs.end() && !prefixes.contains(found->first) && found->second.size() == 1) {
+                composed.insert(found->second[0]);
             }
         }
     }
-    xkb_compose_state_unref(state);
-    xkb_compose_table_unref(table);
-    xkb_context_unref(context);
     return composed;
 }
 
@@ -128,10 +223,11 @@ std::string PrintableWindows1252() {
 }
 
 std::string TypableText(std::string_view text) {
-    const LayoutKeysyms layout = ReadLayout();
-    std::set<char32_t> typable = ComposedCharacters(layout);
+    const KeysymNames names;
+    const LayoutKeysyms layout = ReadLayout(names);
+    std::set<char32_t> typable = ComposedCharacters(names, layout);
     for (const KeySym keysym : layout.characters) {
-        typable.insert(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym)));
+        typable.insert(names.CharacterOf(keysym));
     }
     const std::u16string characters = platform::MultiByteToUtf16(1252, text).value_or(u"");
     std::u16string expected;
@@ -145,10 +241,34 @@ std::string TypableText(std::string_view text) {
 
 void ExpectEachLayoutTypesItsCharacters(const std::function<std::string(const std::string& text)>& type) {
     const std::string table = PrintableWindows1252();
-    for (const std::string layout : {"us", "de", "fr", "gb"}) {
+    const std::string ascii = table.substr(0, 0x7F - 0x20);
+    // Checked by hand in the symbol files the server's keymap is made of (pc, the layout and
+    // inet(evdev)), to hold the expectation itself to account. us has ASCII, "¦" (level 4 of the
+    // key between Shift and Z, which pc gives every layout with a level-3 key) and "±" (a key of its
+    // own in inet) and nothing else; the others have these among the rest, "´" and "¨" only behind
+    // their dead key pressed twice.
+    const struct {
+        std::string layout;
+        std::vector<std::string> typable;
+        bool only;
+    } layouts[] = {
+        {"us", {"¦", "±"}, true},
+        {"de", {"´", "¨", "€", "ß", "°", "é"}, false},
+        {"fr", {"´", "¨", "€", "ù", "é", "²"}, false},
+        {"gb", {"´", "¨", "€", "£", "¬", "é"}, false},
+    };
+    for (const auto& [layout, typable, only] : layouts) {
         SCOPED_TRACE(layout);
         ASSERT_EQ(std::system(("setxkbmap -layout " + layout).c_str()), 0);
         const std::string expected = TypableText(table);
+        std::string exactly = ascii;
+        for (const std::string& character : typable) {
+            EXPECT_NE(expected.find(character), std::string::npos) << character;
+            exactly += character;
+        }
+        if (only) {
+            EXPECT_EQ(expected, exactly);
+        }
         const GtkReceiverProcess receiver("Table Receiver " + layout);
         const std::string leftOut = type(table);
         EXPECT_EQ(receiver.WaitForText(expected), expected);
