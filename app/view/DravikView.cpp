@@ -7,6 +7,7 @@
 #include "app/view/DravikForm.h"
 #include "app/view/ProtocolColumns.h"
 #include "connector/control/VarnexDispIds.h"
+#include "connector/listen/DroppedPackets.h"
 #include "foundation/util/Escapes.h"
 #include "platform/errors/SystemMessage.h"
 #include "platform/system/LocalTime.h"
@@ -515,6 +516,16 @@ void CDravikView::OnConnectorError(int32_t code) {
         ScheduleRefresh();
     }
     AddProtocolEntry(text.c_str(), eProtocolData);
+    if (code == kPacketsDroppedError) {
+        AddPacketsDroppedEntry();
+    }
+}
+
+void CDravikView::AddPacketsDroppedEntry() {
+    SetAcquisitionState(eAcquisitionError);
+    AddProtocolEntry("Received packets dropped: the program fell too far behind a serial line without "
+                     "handshake (the connector's trace counts them)",
+                     eProtocolError);
 }
 
 void CDravikView::AddProtocolEntry(const char* text, ProtocolEntryType type) {

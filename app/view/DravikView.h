@@ -121,6 +121,8 @@ private:
     void RunOnTimerScript();
     void RunOnStopScript();
 
+    // The connector dropped received packets: an error line says so.
+    void AddPacketsDroppedEntry();
     void UpdateForm();
     // Packets change the form (protocol list, count, tray icon) and reach the log file's disk at
     // the end of the event-loop turn they came in, or once per kRefreshInterval while they keep

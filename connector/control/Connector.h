@@ -204,6 +204,9 @@ private:
     // The name under which Open registers the control.
     std::u16string instanceName_;
     std::atomic<bool> open_{false};
+    // Whether the open device holds its sender back while it is not read (all but a serial line
+    // without RTS/CTS or XON/XOFF handshake), as it was opened.
+    bool holdsSenderBack_ = true;
     std::atomic<bool> escapeZeroBytes_{false};
     std::atomic<UINT> codePage_{0};
     // Set by every Read: the bytes the device gave, -1 before it gave any.

@@ -172,6 +172,7 @@ HRESULT CConnector::OpenDevice(const CTraceCall& call) {
     std::string device;
     std::optional<std::string> parameter = std::string();
     int32_t holderType = -1;
+    holdsSenderBack_ = true;
     switch (type) {
     case eNone:
         call.Error("CConnector::Open -- Cannot open connection with IOType None!", kIOTypeNone);
@@ -201,6 +202,8 @@ HRESULT CConnector::OpenDevice(const CTraceCall& call) {
         if (!parameter) {
             return E_INVALIDARG;
         }
+        // Input flow control: RTS/CTS drops RTS, XON/XOFF sends XOFF, while the input waits.
+        holdsSenderBack_ = properties_.Flag(VarnexDispId::XOnXOff) || properties_.Flag(VarnexDispId::RTSCTS);
         Info(*parameter, 3);
         break;
     }
@@ -363,7 +366,9 @@ HRESULT CConnector::StartListen() {
     // On before the threads run: a handler that stops listening while the start still waits for
     // them finds listen mode on and stops it.
     listening_ = true;
-    hr = listener_.Start(std::move(streams), MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_));
+    ReceiveSettings settings = MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_);
+    settings.holdsSenderBack = holdsSenderBack_;
+    hr = listener_.Start(std::move(streams), std::move(settings));
     if (FAILED(hr)) {
         listening_ = false;
         EndDeliveryLink();

@@ -2,6 +2,7 @@
 
 #include "platform/com/Variant.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,3 +28,11 @@ public:
 private:
     std::vector<uint32_t> codes_;
 };
+
+// What a queued state array costs in memory: the object in the queue and its codes' block.
+inline size_t QueuedBytes(const CDWORDArray& states) {
+    constexpr size_t kAllocatorHeader = 8;
+    constexpr size_t kAllocatorGrain = 16;
+    const size_t block = static_cast<size_t>(states.Count()) * sizeof(uint32_t) + kAllocatorHeader;
+    return sizeof(CDWORDArray) + (block + kAllocatorGrain - 1) / kAllocatorGrain * kAllocatorGrain;
+}

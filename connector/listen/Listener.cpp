@@ -27,6 +27,10 @@ HRESULT CListener::Start(Streams streams, ReceiveSettings settings) {
     eventThread_.SetStream(std::move(streams.data));
     errorThread_.SetStream(std::move(streams.error));
     stateThread_.SetStream(std::move(streams.state));
+    // The state reports that come with the packets take a share of what may wait.
+    const size_t bound = settings.holdsSenderBack ? bounds_.heldBackBytes : bounds_.droppingBytes;
+    data_.SetMaxBytes(bound);
+    states_.SetMaxBytes(bound / 4);
     receiver_.SetSettings(std::move(settings));
     const HRESULT hr = StartThreads();
     if (FAILED(hr)) {

@@ -43,6 +43,8 @@ public:
     // delivery threads have delivered every queued item, however long that takes, or a handler
     // stopped listen mode. Not from a handler of a delivery, which holds the next one back.
     void DeliverReceived();
+    // How much may wait for a host that falls behind, from the next start (a test makes it small).
+    void SetQueueBounds(QueueBounds bounds) { bounds_ = bounds; }
     // Grows with every stop: what a session queued belongs to it alone.
     uint64_t Session() const { return terminator_.Session(); }
     // True while a Stop is under way (calls that arrive from handlers run during its waits).
@@ -59,7 +61,8 @@ private:
     // False once a delivery thread has ended (its start failed or it was given up).
     bool Delivering() const;
 
-    CPacketQueue data_{kMaxQueuedPackets, kMaxQueuedBytes};
+    QueueBounds bounds_;
+    CPacketQueue data_;
     CQueue<HRESULT> errors_;
     CQueue<CDWORDArray> states_;
     CTerminator terminator_;

@@ -24,17 +24,18 @@ size_t QueuedBytes(const Item&) {
 // between the reset and the consumer's wait is never lost. (Setting it costs a system call: a Push
 // behind other items leaves it as it is.)
 //
-// A bounded queue holds at most `maxItems` items and `maxBytes` bytes (QueuedBytes), but always
-// takes one item when it is empty: PushWhenRoom waits for the consumer meanwhile, so the producer
-// stops reading its device and the device's own buffer holds the sender back. The room signal
-// follows the same rule as the item signal: reset under the lock while full, set by every pop.
+// A bounded queue holds at most `maxBytes` bytes (QueuedBytes: what each item costs in memory), but
+// always takes one item when it is empty. A producer that can hold its sender back waits for room
+// (PushWhenRoom): it stops reading its device meanwhile, and the device's own buffer holds the
+// sender back. One that cannot keeps reading and drops what does not fit (PushIfRoom). The room
+// signal follows the same rule as the item signal: reset under the lock while full, set by every
+// pop.
 template <class Item>
 class CQueue {
 public:
     static constexpr size_t kUnbounded = std::numeric_limits<size_t>::max();
 
-    explicit CQueue(size_t maxItems = kUnbounded, size_t maxBytes = kUnbounded)
-        : maxItems_(maxItems), maxBytes_(maxBytes) {}
+    explicit CQueue(size_t maxBytes = kUnbounded) : maxBytes_(maxBytes) {}
     CQueue(const CQueue&) = delete;
     CQueue& operator=(const CQueue&) = delete;
 
@@ -50,7 +51,7 @@ public:
         for (;;) {
             {
                 std::scoped_lock lock(lock_);
-                if (HasRoom()) {
+                if (HasRoom(item)) {
                     Append(std::move(item));
                     return true;
                 }
@@ -60,6 +61,23 @@ public:
                 return false;
             }
         }
+    }
+
+    // Queues the item when there is room: true, or false with the item dropped.
+    bool PushIfRoom(Item item) {
+        std::scoped_lock lock(lock_);
+        if (!HasRoom(item)) {
+            return false;
+        }
+        Append(std::move(item));
+        return true;
+    }
+
+    // A new bound for what the queue holds; items queued already stay.
+    void SetMaxBytes(size_t maxBytes) {
+        std::scoped_lock lock(lock_);
+        maxBytes_ = maxBytes;
+        room_.Set();
     }
 
     // Up to `limit` items from the front, removed, in order.
@@ -80,6 +98,12 @@ public:
     size_t Count() const {
         std::scoped_lock lock(lock_);
         return items_.size();
+    }
+
+    // What the queued items cost, by QueuedBytes.
+    size_t Bytes() const {
+        std::scoped_lock lock(lock_);
+        return bytes_;
     }
 
     bool IsEmpty() const {
@@ -115,7 +139,9 @@ public:
 
 private:
     // Caller holds lock_.
-    bool HasRoom() const { return items_.empty() || (items_.size() < maxItems_ && bytes_ < maxBytes_); }
+    bool HasRoom(const Item& item) const {
+        return items_.empty() || (bytes_ <= maxBytes_ && QueuedBytes(item) <= maxBytes_ - bytes_);
+    }
     void Append(Item item) {
         bytes_ += QueuedBytes(item);
         items_.push_back(std::move(item));
@@ -124,9 +150,8 @@ private:
         }
     }
 
-    const size_t maxItems_;
-    const size_t maxBytes_;
     mutable std::mutex lock_;
+    size_t maxBytes_; // under lock_
     std::deque<Item> items_;
     size_t bytes_ = 0; // under lock_
     platform::Event signal_{platform::EventReset::Manual};

@@ -15,6 +15,9 @@ struct ReceiveSettings {
     std::string postfixText;
     uint32_t codePage = 0;
     bool sendKeyStrokes = false;
+    // Whether the line holds its sender back while the receive thread does not read it: a host
+    // that falls behind then holds the line back; on a line that cannot, packets are dropped.
+    bool holdsSenderBack = true;
     // The control's EscapeZeroBytes, which alone is read again for every packet (null: off).
     const std::atomic<bool>* escapeZeroBytes = nullptr;
 };

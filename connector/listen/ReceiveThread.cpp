@@ -39,6 +39,23 @@ void CReceiveThread::Command() {
     }
 }
 
+void CReceiveThread::PostCommand() {
+    dropped_.EndSpell();
+}
+
+template <class Item>
+bool CReceiveThread::Queue(CQueue<Item>& queue, Item item) {
+    return active_.holdsSenderBack ? queue.PushWhenRoom(std::move(item), Terminator())
+                                   : queue.PushIfRoom(std::move(item));
+}
+
+void CReceiveThread::Dropped(bool beginsSpell) {
+    // One error event a spell: the host hears of it once it catches up, the trace has the counts.
+    if (beginsSpell) {
+        errors_.Push(kPacketsDroppedError);
+    }
+}
+
 HRESULT CReceiveThread::OnStates(std::span<const uint32_t> states) {
     try {
         CDWORDArray reported;
@@ -46,7 +63,9 @@ HRESULT CReceiveThread::OnStates(std::span<const uint32_t> states) {
         if (FAILED(hr)) {
             return hr;
         }
-        states_.Push(std::move(reported));
+        if (!Queue(states_, std::move(reported)) && !Terminator().IsTerminating()) {
+            Dropped(dropped_.DropStates());
+        }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -74,6 +93,9 @@ void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
     }
     const std::string wrapped = text_->Wrap(escaped);
     TraceBytes("CReceiveThread::WriteToQueue -- Data transmitted (including pre/postfix):", wrapped);
-    // While the host is behind, this waits: the device is not read meanwhile.
-    data_.PushWhenRoom(ComBstr(text_->Convert(wrapped)), Terminator());
+    if (Queue(data_, ComBstr(text_->Convert(wrapped)))) {
+        dropped_.EndSpell();
+    } else if (!Terminator().IsTerminating()) {
+        Dropped(dropped_.DropPacket(bytes.size()));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "connector/listen/BasicThread.h"
 #include "connector/listen/DWORDArray.h"
+#include "connector/listen/DroppedPackets.h"
 #include "connector/listen/PacketAssembler.h"
 #include "connector/listen/PacketQueue.h"
 #include "connector/listen/PacketText.h"
@@ -18,10 +19,11 @@ class CIoHolder;
 
 // The receive thread of listen mode, the one producer of the three queues: waits for the device
 // (the terminate event cancels the wait), cuts what arrives into packets (CPacketAssembler) and
-// queues them as text (while the host is so far behind that the data queue is full, the device
-// is not read), queues the line states the device reports and the error that ends the reading. A
-// read error ends the thread; a device that is closed or whose peer left is waited on without
-// data until listen mode stops.
+// queues them as text, queues the line states the device reports and the error that ends the
+// reading. While the host is so far behind that a queue is full, a line that holds its sender back
+// is not read; on one that cannot, what does not fit is dropped, whole, counted and reported (an
+// error event and the trace). A read error ends the thread; a device that is closed or whose peer
+// left is waited on without data until listen mode stops.
 class CReceiveThread final : public CBasicThread, private IPacketSink {
 public:
     CReceiveThread(CTerminator& terminator, CIoHolder& device, CPacketQueue& data, CQueue<HRESULT>& errors,
@@ -38,18 +40,24 @@ public:
     // ended the thread) has been queued.
     bool DeviceEnded() const { return assembler_.DeviceEnded() || !IsRunning(); }
 
-    // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it,
-    // waiting while the data queue is full; a stop drops it.
+    // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it:
+    // while the data queue is full it waits (a stop drops it), or drops it on a line that cannot
+    // hold its sender back.
     void WriteToQueue(std::span<const uint8_t> bytes);
 
 protected:
     HRESULT PreCommand() override;
     void Command() override;
+    void PostCommand() override;
 
 private:
     void OnPacket(std::span<const uint8_t> packet) override { WriteToQueue(packet); }
     HRESULT OnStates(std::span<const uint32_t> states) override;
     void OnError(HRESULT error) override { errors_.Push(error); }
+    // Queues by the line's kind: waits for room, or drops (counted) what does not fit.
+    template <class Item>
+    bool Queue(CQueue<Item>& queue, Item item);
+    void Dropped(bool beginsSpell);
 
     CIoHolder& device_;
     CPacketQueue& data_;
@@ -60,4 +68,5 @@ private:
     ReceiveSettings active_;          // the receive thread's copy
     std::optional<CPacketText> text_; // receive thread
     CPacketAssembler assembler_;
+    CDroppedPackets dropped_; // receive thread
 };

@@ -1,5 +1,6 @@
 #include "app/view/DravikForm.h"
 #include "connector/control/VarnexDispIds.h"
+#include "connector/listen/DroppedPackets.h"
 #include "platform/com/ComBstr.h"
 #include "tests/app/view/DravikViewFixture.h"
 #include "tests/connector/io/LoopbackPeer.h"
@@ -244,6 +245,21 @@ TEST_F(DravikViewTest, ErrorSignalIsADataLineAndLeavesTheState) {
     EXPECT_EQ(frame_->states.back(), eAcquisitionRunning);
     EXPECT_TRUE(view_->IsRunning());
     EXPECT_EQ(frame_->animations, 1);
+}
+
+// The connector's signal that it dropped packets for a program that fell behind: besides the
+// error signal's data line, an error line says what happened, and the tray shows the error state.
+TEST_F(DravikViewTest, DroppedPacketsSignalAddsAnErrorLine) {
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    view_->OnConnectorError(kPacketsDroppedError);
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "Error signal received: 80070008");
+    EXPECT_EQ(lines[0].image, eProtocolError);
+    EXPECT_NE(lines[0].text.find("Received packets dropped"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(frame_->states.back(), eAcquisitionError);
+    EXPECT_TRUE(view_->IsRunning());
 }
 
 TEST_F(DravikViewTest, AttemptsFollowTheRetriesWithALineBetweenThemAndNoneAfterTheLast) {

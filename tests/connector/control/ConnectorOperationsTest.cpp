@@ -1,5 +1,6 @@
 #include "connector/control/Connector.h"
 #include "connector/control/VarnexDispIds.h"
+#include "connector/listen/DroppedPackets.h"
 #include "connector/trace/TraceLog.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
@@ -588,23 +589,45 @@ TEST_F(ConnectorOperationsTest, ControlReleasedWhileOpenClosesItsDevice) {
     }
 }
 
-// A host that does not pump while its line floods: the data queue fills up to its bound and no
-// further, the sender is held back by the line's own buffer, and once the host pumps every line
-// arrives in order.
+// Lines a host that does not pump is sent: "0\n", "1\n" and so on.
+std::string NumberedLines(size_t count) {
+    std::string lines;
+    for (size_t number = 0; number < count; ++number) {
+        lines += std::to_string(number) + "\n";
+    }
+    return lines;
+}
+
+// The numbers of the OnData events, which must each be a whole line.
+std::vector<size_t> ReceivedNumbers(const CConnectorEventRecorder& sink) {
+    std::vector<size_t> numbers;
+    for (const auto& event : sink.events) {
+        if (event.dispid == VarnexEventDispId::OnData) {
+            const std::string text(event.text.begin(), event.text.end());
+            EXPECT_TRUE(!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) << text;
+            numbers.push_back(std::stoul(text));
+        }
+    }
+    return numbers;
+}
+
+// A host that does not pump while a line with handshake floods: the data queue fills up to its
+// bound and no further, the sender is held back by the line's own buffer, and once the host pumps
+// every line arrives in order.
 TEST_F(ConnectorOperationsTest, AHostThatFallsBehindHoldsTheSenderBackThenGetsEveryLine) {
     constexpr size_t kLines = 200000;
+    constexpr size_t kBound = 256 << 10;
     PseudoTerminal line;
     ComPtr<CConnectorEventRecorder> sink;
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(Put(*control, VarnexDispId::RTSCTS, ComVariant::FromBool(true)), S_OK);
     ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
     ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+    Access::Listener(*control).SetQueueBounds({kBound, kBound});
     ASSERT_EQ(control->Open(), S_OK);
     ASSERT_EQ(control->StartListen(), S_OK);
-    std::string lines;
-    for (size_t number = 0; number < kLines; ++number) {
-        lines += std::to_string(number) + "\n";
-    }
+    const std::string lines = NumberedLines(kLines);
     std::atomic<bool> sent{false};
     std::thread sender([&] {
         line.Send(lines);
@@ -612,21 +635,87 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindHoldsTheSenderBackThenGetsEv
     });
     const CPacketQueue& queue = Access::Listener(*control).DataQueue();
     const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!sent && queue.Count() < kMaxQueuedPackets && Clock::now() < deadline) {
+    while (!sent && queue.Bytes() + 64 < kBound && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // The host stays behind a while longer: the receive thread reads no more meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_LE(queue.Count(), kMaxQueuedPackets);
+    EXPECT_LE(queue.Bytes(), kBound);
     EXPECT_FALSE(sent);
 
     ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnData) == kLines; }));
     sender.join();
-    size_t number = 0;
+    const std::vector<size_t> numbers = ReceivedNumbers(*sink);
+    for (size_t number = 0; number < numbers.size(); ++number) {
+        ASSERT_EQ(numbers[number], number);
+    }
+    EXPECT_EQ(sink->Count(VarnexEventDispId::OnError), 0u);
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// The same flood on a serial line without handshake, which cannot be held back: the line is read
+// on, so the sender is never held; what exceeds the bound is dropped in whole packets, the host
+// hears of it once (OnError) and the trace counts the packets and bytes; what was kept arrives
+// whole and in order, and so does a line sent once the host has caught up.
+TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWholeCountedPackets) {
+    constexpr size_t kLines = 100000;
+    constexpr size_t kBound = 64 << 10;
+    SetTraceLevel(1);
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+    ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+    Access::Listener(*control).SetQueueBounds({kBound, kBound});
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        line.Send(NumberedLines(kLines));
+        sent = true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!sent && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sent) << "the sender was held back";
+    // A held sender goes on once the host pumps.
+    EXPECT_TRUE(PumpUntil([&] { return sent.load(); }));
+    sender.join();
+    EXPECT_LE(Access::Listener(*control).DataQueue().Bytes(), kBound);
+
+    // The host catches up, then one more line comes.
+    ASSERT_TRUE(PumpUntil([&] {
+        return Access::Listener(*control).DataQueue().IsEmpty() &&
+               sink->Count(VarnexEventDispId::OnError) == 1;
+    }));
+    line.Send("end\n");
+    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty() && sink->events.back().text == u"end"; }));
+    sink->events.pop_back();
+
+    const std::vector<size_t> numbers = ReceivedNumbers(*sink);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_LT(numbers.size(), kLines);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
+    // Every line that did not come was dropped whole: the trace's counts are exactly theirs.
+    size_t droppedBytes = 0;
+    std::vector<bool> seen(kLines, false);
+    for (const size_t number : numbers) {
+        ASSERT_LT(number, kLines);
+        seen[number] = true;
+    }
+    for (size_t number = 0; number < kLines; ++number) {
+        droppedBytes += seen[number] ? 0 : std::to_string(number).size();
+    }
+    const std::string counts = std::to_string(kLines - numbers.size()) + " packets (" +
+                               std::to_string(droppedBytes) + " bytes) and ";
+    EXPECT_TRUE(Logged(counts)) << counts;
+    EXPECT_TRUE(Logged("dropping received packets from "));
     for (const auto& event : sink->events) {
-        if (event.dispid == VarnexEventDispId::OnData) {
-            const std::string expected = std::to_string(number++);
-            ASSERT_EQ(event.text, std::u16string(expected.begin(), expected.end()));
+        if (event.dispid == VarnexEventDispId::OnError) {
+            EXPECT_EQ(event.error, kPacketsDroppedError);
         }
     }
     EXPECT_EQ(control->Close(), S_OK);

@@ -60,33 +60,39 @@ TEST(Queue, ConsumerSeesEveryItemOfABusyProducerInOrder) {
     }
 }
 
-// A bounded queue takes items while it has room by count and by bytes (an int weighs its size),
-// always one into an empty queue, and a full one lets a producer wait only until a stop begins.
-TEST(Queue, ABoundedQueueTakesItemsUpToItsBoundThenWaitsForRoomOrAStop) {
+// A bounded queue takes items while their cost fits its bound (an int costs its size), always one
+// into an empty queue; a full one lets a producer wait only until a stop begins, or refuses an
+// item at once, and takes items again after a pop.
+TEST(Queue, ABoundedQueueTakesItemsUpToItsBoundThenWaitsForRoomOrRefuses) {
     const struct {
-        size_t maxItems;
         size_t maxBytes;
         size_t fits;
-    } cases[] = {{3, CQueue<int>::kUnbounded, 3}, {CQueue<int>::kUnbounded, 2 * sizeof(int), 2}, {4, 1, 1}};
+    } cases[] = {{3 * sizeof(int), 3}, {3 * sizeof(int) - 1, 2}, {1, 1}};
     for (const auto& c : cases) {
-        CTerminator terminator;
-        CQueue<int> queue(c.maxItems, c.maxBytes);
-        terminator.TerminateEvent().Set();
-        int item = 0;
-        while (queue.PushWhenRoom(item, terminator)) {
-            ++item;
+        for (const bool waits : {true, false}) {
+            CTerminator terminator;
+            CQueue<int> queue(c.maxBytes);
+            terminator.TerminateEvent().Set();
+            const auto push = [&](int item) {
+                return waits ? queue.PushWhenRoom(item, terminator) : queue.PushIfRoom(item);
+            };
+            int item = 0;
+            while (push(item)) {
+                ++item;
+            }
+            EXPECT_EQ(queue.Count(), c.fits) << c.maxBytes << " bytes";
+            EXPECT_EQ(queue.Bytes(), c.fits * sizeof(int));
+            queue.PopUpTo(1);
+            EXPECT_TRUE(push(item)) << "room again after a pop";
+            EXPECT_EQ(queue.Count(), c.fits);
         }
-        EXPECT_EQ(queue.Count(), c.fits) << c.maxItems << " items, " << c.maxBytes << " bytes";
-        queue.PopUpTo(1);
-        EXPECT_TRUE(queue.PushWhenRoom(item, terminator)) << "room again after a pop";
-        EXPECT_EQ(queue.Count(), c.fits);
     }
 }
 
 TEST(Queue, AProducerHeldBackByTheBoundLosesNothingAndKeepsTheOrder) {
     constexpr int kItems = 20000;
     CTerminator terminator;
-    CQueue<int> queue(16, CQueue<int>::kUnbounded);
+    CQueue<int> queue(16 * sizeof(int));
     std::thread producer([&] {
         for (int item = 0; item < kItems; ++item) {
             ASSERT_TRUE(queue.PushWhenRoom(item, terminator));
