@@ -109,8 +109,8 @@ uint32_t CAcquisitionLogFile::CheckWrite(int error) {
     }
     lostLines_ += file_.TakeLostLines();
     lossError_ = error;
-    // A full disk refuses every write until room is made: one line says so, the count of lost
-    // lines follows at the interval's end.
+    // A full disk refuses every write until room is made: one line says so when the loss
+    // begins, the count of lost lines follows at every interval's end.
     if (error != reportedWriteError_) {
         reportedWriteError_ = error;
         protocol_.AddSystemErrorEntry("Write:", static_cast<uint32_t>(error), tempName_.c_str(), nullptr,
@@ -120,12 +120,16 @@ uint32_t CAcquisitionLogFile::CheckWrite(int error) {
 }
 
 void CAcquisitionLogFile::ReportLostLines() {
-    reportedWriteError_ = 0;
     if (lostLines_ == 0) {
+        // A whole interval without a loss: the next write error is news again.
+        reportedWriteError_ = 0;
         return;
     }
-    protocol_.AddSystemErrorEntry("Write:", static_cast<uint32_t>(lossError_), tempName_.c_str(),
-                                  LostLinesText(lostLines_).c_str(), ErrorNumberKind::CLibrary);
+    // The count leads the line, so that it shows however narrow the protocol's column is.
+    plx::CAStr label("Write: ");
+    label += LostLinesText(lostLines_);
+    protocol_.AddSystemErrorEntry(label.c_str(), static_cast<uint32_t>(lossError_), tempName_.c_str(),
+                                  nullptr, ErrorNumberKind::CLibrary);
     unnotedLostLines_ += std::exchange(lostLines_, 0);
 }
 

@@ -71,8 +71,8 @@ public:
 private:
     // Reopens the temporary file for appending after its move failed.
     void ReopenForAppending();
-    // Counts the lines a failed write lost; the error line of a write error comes once an
-    // interval. Returns the error.
+    // Counts the lines a failed write lost; the error line of a write error comes when the loss
+    // begins. Returns the error.
     uint32_t CheckWrite(int error);
     // The lines lost since the last report, told in the protocol and kept for the next file.
     void ReportLostLines();
@@ -95,6 +95,6 @@ private:
     uint64_t lostLines_ = 0;
     uint64_t unnotedLostLines_ = 0;
     int lossError_ = 0;
-    // The write error told in this interval: the same error again is not told again.
+    // The write error told since the last interval without a loss: not told again meanwhile.
     int reportedWriteError_ = 0;
 };

@@ -290,19 +290,22 @@ TEST_F(AcquisitionLogFileTest, FullDiskLosesWholeLinesAndTellsHowManyOnceAnInter
         EXPECT_THAT(LinesOf(full), testing::AllOf(testing::SizeIs(40), testing::Each(dataLine)));
         EXPECT_THAT(protocol_.lines,
                     ElementsAre("error: Write: 0000001B C " + temp + " -",
-                                "error: Write: 0000001B C " + temp + " 160 lines could not be written",
+                                "error: Write: 160 lines could not be written 0000001B C " + temp + " -",
                                 "info: Created logfile: " + final.string()));
 
-        // The next file begins with the count; the next interval's loss is told once again.
+        // The next file begins with the count. While the loss goes on, only its count is told.
         protocol_.lines.clear();
         writeInterval();
+        temp = Temp().string();
         final = Final();
         log_.OnLogTimer(settings_, due += 10s);
         const std::vector<std::string> next = LinesOf(ReadAll(final));
         ASSERT_EQ(next.size(), 41u) << testing::PrintToString(next);
         EXPECT_THAT(next[0], note(160));
         EXPECT_THAT(next[40], dataLine);
-        EXPECT_EQ(protocol_.lines.size(), 3u);
+        EXPECT_THAT(protocol_.lines,
+                    ElementsAre("error: Write: 160 lines could not be written 0000001B C " + temp + " -",
+                                "info: Created logfile: " + final.string()));
 
         // Nothing can be written: the counts wait for a file that takes them.
         limit.Set(0);
@@ -310,16 +313,24 @@ TEST_F(AcquisitionLogFileTest, FullDiskLosesWholeLinesAndTellsHowManyOnceAnInter
             protocol_.lines.clear();
             writeInterval();
             log_.OnLogTimer(settings_, due += 10s);
-            EXPECT_THAT(protocol_.lines, ElementsAre(HasSubstr("error: Write: 0000001B"),
-                                                     HasSubstr(" 200 lines could not be written"),
-                                                     HasSubstr("info: Created logfile: ")));
+            EXPECT_THAT(protocol_.lines,
+                        ElementsAre(HasSubstr("error: Write: 200 lines could not be written"),
+                                    HasSubstr("info: Created logfile: ")));
         }
     }
     // Room again: the next lines come after the count of both intervals.
+    protocol_.lines.clear();
     log_.WriteLogLine("room again");
     const fs::path final = Final();
     log_.OnLogTimer(settings_, due += 10s);
     EXPECT_THAT(LinesOf(ReadAll(final)), ElementsAre(note(400), MatchesRegex("[0-9:]{8} - room again")));
+    EXPECT_THAT(protocol_.lines, ElementsAre(HasSubstr("info: Created logfile: ")));
+
+    // A loss after an interval without one is told at once again.
+    const testing_support::ScopedFileSizeLimit full(0);
+    log_.WriteLogLine("lost");
+    log_.Flush();
+    EXPECT_THAT(protocol_.lines.back(), HasSubstr("error: Write: 0000001B C "));
 }
 
 TEST_F(AcquisitionLogFileTest, DataThatCannotBeMovedAtTheStopAreNamedOnStandardError) {
