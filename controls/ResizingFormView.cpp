@@ -56,6 +56,32 @@ void CResizingFormView::ResizeParentToFit(bool shrinkOnly) {
     frame->SetClientSize(frame->GetClientSize() + (target - current));
 }
 
+void CResizingFormView::ScrollWindow(int dx, int dy, const wxRect* rect) {
+    wxScrolledWindow::ScrollWindow(dx, dy, rect);
+    childrenScrolledBy_ += wxPoint(dx, dy);
+}
+
+void CResizingFormView::AdjustScrollbars() {
+    wxScrolledWindow::AdjustScrollbars();
+    FollowScrollPosition();
+}
+
+void CResizingFormView::FollowScrollPosition() {
+    // A view that grows takes its scroll position back to what is left to scroll, to 0 once the
+    // bars go, without moving the children: they would stay scrolled away, the left and top of
+    // the form cut off, with no bar left to scroll them back.
+    wxPoint start;
+    wxPoint step;
+    GetViewStart(&start.x, &start.y);
+    GetScrollPixelsPerUnit(&step.x, &step.y);
+    const wxPoint wanted(-start.x * step.x, -start.y * step.y);
+    if (wanted == childrenScrolledBy_) {
+        return;
+    }
+    const wxPoint correction = wanted - childrenScrolledBy_;
+    ScrollWindow(correction.x, correction.y);
+}
+
 void CResizingFormView::OnSize(wxSizeEvent& event) {
     event.Skip();
     if (!initialised_) {

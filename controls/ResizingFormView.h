@@ -29,12 +29,23 @@ public:
 
     const wxSize& FormSize() const { return formSize_; }
 
+    // Every scroll of the children passes here, so the view knows where they really are.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+    // The scroll bars follow the view's size and virtual size, and the children follow the scroll
+    // position that leaves.
+    void AdjustScrollbars() override;
+
 private:
     void OnSize(wxSizeEvent& event);
+    // Moves the children to where the reported scroll position puts them.
+    void FollowScrollPosition();
 
     AnchorLayout layout_;
     wxSize formSize_;
     bool initialised_ = false;
+    // How far the children have been scrolled, in pixels (negative once the form is scrolled
+    // right or down).
+    wxPoint childrenScrolledBy_;
 
     wxDECLARE_DYNAMIC_CLASS(CResizingFormView);
 };

@@ -28,23 +28,37 @@ void AnchoredWindows::Populate(wxWindow& parent,
     addAnchor(negative->GetId(), ANCHOR_MOVE_X | ANCHOR_SIZE_Y);
 }
 
+wxRect AnchoredWindows::Expected(const Child& child, int dx, int dy) {
+    wxRect expected = child.start;
+    if (child.flags & ANCHOR_SIZE_X) {
+        expected.width += dx;
+    } else if (child.flags & ANCHOR_MOVE_X) {
+        expected.x += dx;
+    }
+    if (child.flags & ANCHOR_SIZE_Y) {
+        expected.height += dy;
+    } else if (child.flags & ANCHOR_MOVE_Y) {
+        expected.y += dy;
+    }
+    return expected;
+}
+
 void AnchoredWindows::ExpectMovedBy(int dx, int dy) const {
     for (const Child& child : children_) {
-        wxRect expected = child.start;
-        if (child.flags & ANCHOR_SIZE_X) {
-            expected.width += dx;
-        } else if (child.flags & ANCHOR_MOVE_X) {
-            expected.x += dx;
-        }
-        if (child.flags & ANCHOR_SIZE_Y) {
-            expected.height += dy;
-        } else if (child.flags & ANCHOR_MOVE_Y) {
-            expected.y += dy;
-        }
         const wxRect actual = child.window->GetRect();
-        EXPECT_EQ(actual, expected) << "flags " << child.flags << " id " << child.window->GetId() << ": at "
-                                    << actual.x << "," << actual.y << " " << actual.width << "x"
-                                    << actual.height;
+        EXPECT_EQ(actual, Expected(child, dx, dy))
+            << "flags " << child.flags << " id " << child.window->GetId() << ": at " << actual.x << ","
+            << actual.y << " " << actual.width << "x" << actual.height;
+    }
+}
+
+void AnchoredWindows::ExpectShownMovedBy(int dx, int dy, const wxPoint& scrolledBy) const {
+    for (const Child& child : children_) {
+        const wxPoint origin = child.window->GetParent()->ClientToScreen(wxPoint(0, 0));
+        const wxPoint shown = child.window->GetScreenPosition() - origin;
+        EXPECT_EQ(shown, Expected(child, dx, dy).GetPosition() - scrolledBy)
+            << "flags " << child.flags << " id " << child.window->GetId() << ": shown at " << shown.x << ","
+            << shown.y;
     }
 }
 

@@ -15,6 +15,9 @@ public:
     void Populate(wxWindow& parent, const std::function<void(int id, unsigned flags)>& addAnchor);
     // Every child is where its anchor puts it after a client-size change of (dx, dy).
     void ExpectMovedBy(int dx, int dy) const;
+    // As ExpectMovedBy, read from the screen: each child where the user sees it, relative to its
+    // parent's client area scrolled by `scrolledBy` pixels.
+    void ExpectShownMovedBy(int dx, int dy, const wxPoint& scrolledBy) const;
     // Takes the children's present rectangles as the ones later changes are measured from.
     void Rebase();
 
@@ -24,5 +27,6 @@ private:
         unsigned flags;
         wxRect start;
     };
+    static wxRect Expected(const Child& child, int dx, int dy);
     std::vector<Child> children_;
 };
