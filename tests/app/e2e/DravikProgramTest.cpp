@@ -868,10 +868,15 @@ TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMess
                 // text, as the operator would to copy it.
                 for (int step = 0; step < 3 && text.find("could not") == std::string::npos; ++step) {
                     screen_.Press(XK_Tab);
-                    std::this_thread::sleep_for(200ms);
-                    text = screen_.SelectedText();
+                    WaitFor(
+                        [&] {
+                            text = screen_.SelectedText();
+                            return text.find("could not") != std::string::npos;
+                        },
+                        2s);
                 }
-                screen_.Press(XK_Escape);
+                // Closed as its title bar's close button does, wherever the focus is.
+                screen_.RequestClose(window);
             }
             status = program.Wait(250ms);
         }
