@@ -14,9 +14,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,20 +43,28 @@ public:
         EXPECT_TRUE(in) << kKeysymDefinitions;
         // #define XK_EuroSign 0x20ac /* U+20AC EURO SIGN */; a parenthesised "(U+...)" marks a
         // deprecated name, which never decides the character.
-        const std::regex definition(R"(^#define XK_(\w+)\s+0x([0-9a-fA-F]+)\s*(/\*\s*U\+([0-9A-Fa-f]+))?)");
         std::string line;
         while (std::getline(in, line)) {
-            std::smatch match;
-            if (!std::regex_search(line, match, definition)) {
+            std::istringstream fields(line);
+            std::string directive;
+            std::string name;
+            std::string value;
+            fields >> directive >> name >> value;
+            if (directive != "#define" || !name.starts_with("XK_") || !value.starts_with("0x")) {
                 continue;
             }
-            const KeySym keysym = std::stoul(match[2].str(), nullptr, 16);
-            keysyms_.emplace(match[1].str(), keysym);
-            if (match[1].str().starts_with("dead_")) {
+            name.erase(0, 3);
+            const KeySym keysym = std::stoul(value, nullptr, 16);
+            keysyms_.emplace(name, keysym);
+            if (name.starts_with("dead_")) {
                 deadKeys_.insert(keysym);
             }
-            if (match[4].matched) {
-                characters_.emplace(keysym, static_cast<char32_t>(std::stoul(match[4].str(), nullptr, 16)));
+            std::string comment;
+            std::string codePoint;
+            fields >> comment >> codePoint;
+            if (comment == "/*" && codePoint.starts_with("U+")) {
+                characters_.emplace(keysym,
+                                    static_cast<char32_t>(std::stoul(codePoint.substr(2), nullptr, 16)));
             }
         }
     }
@@ -65,10 +74,9 @@ public:
         if (const auto found = keysyms_.find(name); found != keysyms_.end()) {
             return found->second;
         }
-        static const std::regex unicode("U([0-9A-Fa-f]{4,6})");
-        std::smatch match;
-        return std::regex_match(name, match, unicode) ? kUnicodeKeysymBase | std::stoul(match[1], nullptr, 16)
-                                                      : NoSymbol;
+        const bool unicode = name.size() >= 5 && name.size() <= 7 && name[0] == 'U' &&
+                             name.find_first_not_of("0123456789ABCDEFabcdef", 1) == std::string::npos;
+        return unicode ? kUnicodeKeysymBase | std::stoul(name.substr(1), nullptr, 16) : NoSymbol;
     }
     char32_t CharacterOf(KeySym keysym) const {
         if ((keysym & 0xFF000000) == kUnicodeKeysymBase) {
@@ -159,23 +167,18 @@ std::u32string Utf32Of(const std::string& utf8) {
 std::set<char32_t> ComposedCharacters(const KeysymNames& names, const LayoutKeysyms& layout) {
     std::ifstream in(kComposeTable);
     EXPECT_TRUE(in) << kComposeTable;
-    const std::regex sequenceLine(R"re(^((?:\s*<\w+>)+)\s*:\s*"((?:[^"\\]|\\.)*)")re");
-    const std::regex keyName(R"(<(\w+)>)");
     std::map<std::pair<KeySym, KeySym>, std::u32string> pairs;
     std::set<std::pair<KeySym, KeySym>> prefixes;
     std::string line;
     while (std::getline(in, line)) {
-        std::smatch match;
-        if (!std::regex_search(line, match, sequenceLine)) {
-            continue;
-        }
-        const std::string sequence = match[1].str();
+        // <dead_acute> <e> : "é" eacute # LATIN SMALL LETTER E WITH ACUTE
+        std::istringstream fields(line);
         std::vector<KeySym> keys;
-        for (auto name = std::sregex_iterator(sequence.begin(), sequence.end(), keyName);
-             name != std::sregex_iterator(); ++name) {
-            keys.push_back(names.Named((*name)[1].str()));
+        std::string token;
+        while (fields >> token && token.size() > 2 && token.front() == '<' && token.back() == '>') {
+            keys.push_back(names.Named(token.substr(1, token.size() - 2)));
         }
-        if (keys.size() < 2) {
+        if (token != ":" || keys.size() < 2) {
             continue;
         }
         const std::pair first(keys[0], keys[1]);
@@ -184,11 +187,9 @@ std::set<char32_t> ComposedCharacters(const KeysymNames& names, const LayoutKeys
             continue;
         }
         std::string result;
-        const std::string quoted = match[2].str();
-        for (size_t i = 0; i < quoted.size(); ++i) {
-            result += quoted[i] == '\\' && i + 1 < quoted.size() ? quoted[++i] : quoted[i];
+        if (fields >> std::quoted(result)) {
+            pairs[first] = Utf32Of(result);
         }
-        pairs[first] = Utf32Of(result);
     }
     std::vector<KeySym> following = layout.characters;
     following.insert(following.end(), layout.deadKeys.begin(), layout.deadKeys.end());
