@@ -283,9 +283,18 @@ HRESULT CConnector::OnClose() {
         }
         return call.Return(S_OK);
     }
-    // The peer's close may reach the host before the packets it sent before: those go first.
-    if (listening_) {
-        listener_.DeliverReceived();
+    // The peer's close may reach the host before the packets it sent before: those go first, and
+    // the report comes again once they have been delivered, while the host's thread goes on.
+    if (listening_ && !listener_.DeliveredBeforeClose()) {
+        call.Detail("CConnector::OnClose -- reported once the received data are delivered");
+        const bool waits = listener_.ReportWhenDelivered([record = onCloseRecord_] {
+            record->PostOnClose();
+            record->LeaveOnClose();
+        });
+        if (!waits) {
+            onCloseRecord_->LeaveOnClose(); // one report waits already
+        }
+        return call.Return(S_OK);
     }
     const bool wasOpen = open_;
     const HRESULT hr = Close();

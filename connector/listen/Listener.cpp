@@ -1,12 +1,11 @@
 #include "connector/listen/Listener.h"
 
 #include "connector/listen/ListenTrace.h"
-#include "platform/com/PumpingWait.h"
 #include "platform/errors/WinError.h"
 
 namespace {
 
-// How often the wait for the last deliveries looks whether they are done.
+// How often the wait for the last deliveries before a peer's close looks whether they are done.
 constexpr int64_t kDeliverPollMs = 10;
 
 } // namespace
@@ -58,17 +57,48 @@ HRESULT CListener::StartThreads() {
     return hr;
 }
 
-void CListener::DeliverReceived() {
-    const uint64_t session = terminator_.Session();
-    while (terminator_.Session() == session && !terminator_.IsStopping() && !Delivered()) {
-        if (!Delivering()) {
-            TraceListenError("CListener::DeliverReceived -- a delivery thread has ended, received data is "
-                             "not delivered before the close",
-                             E_UNEXPECTED);
-            return;
+bool CListener::DeliveredBeforeClose() const {
+    if (!Delivering()) {
+        TraceListenError("CListener::DeliveredBeforeClose -- a delivery thread has ended, received data is "
+                         "not delivered before the close",
+                         E_UNEXPECTED);
+        return true;
+    }
+    return Delivered();
+}
+
+bool CListener::ReportWhenDelivered(std::function<void()> report) {
+    if (closeReport_.joinable()) {
+        std::unique_lock lock(closeReportLock_);
+        if (!closeReportStopping_) {
+            return false;
         }
-        MsgWaitForMultipleObjects({}, kDeliverPollMs);
-        PumpInboundCalls();
+        lock.unlock();
+        closeReport_.join();
+    }
+    closeReportStopping_ = false;
+    const uint64_t session = terminator_.Session();
+    closeReport_ = std::thread([this, session, report = std::move(report)] {
+        std::unique_lock lock(closeReportLock_);
+        // Polled: the receive thread and three delivery threads each bring it closer.
+        while (!closeReportStopping_ && terminator_.Session() == session && !DeliveredBeforeClose()) {
+            closeReportStop_.wait_for(lock, std::chrono::milliseconds(kDeliverPollMs));
+        }
+        closeReportStopping_ = true;
+        lock.unlock();
+        report();
+    });
+    return true;
+}
+
+void CListener::EndCloseReport() {
+    {
+        std::scoped_lock lock(closeReportLock_);
+        closeReportStopping_ = true;
+    }
+    closeReportStop_.notify_all();
+    if (closeReport_.joinable()) {
+        closeReport_.join();
     }
 }
 
@@ -87,4 +117,6 @@ void CListener::Stop(bool fromDelivery) {
     data_.Clear();
     errors_.Clear();
     states_.Clear();
+    // A close report that waited for the deliveries goes now.
+    EndCloseReport();
 }

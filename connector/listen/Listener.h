@@ -9,6 +9,11 @@
 #include "connector/listen/StateThread.h"
 #include "connector/listen/Terminator.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 class CIoHolder;
 
 // Listen mode of one control: its three queues, its terminator and its four worker threads, which
@@ -38,11 +43,14 @@ public:
     // Host thread. Stops every worker and drains the three queues, so nothing of this session
     // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
     void Stop(bool fromDelivery);
-    // Host thread, when the device's peer has closed the connection: waits, running the host's
-    // inbound calls, until the receive thread has queued all it read before the close and the
-    // delivery threads have delivered every queued item, however long that takes, or a handler
-    // stopped listen mode. Not from a handler of a delivery, which holds the next one back.
-    void DeliverReceived();
+    // When the device's peer has closed the connection (any thread): true once the receive thread
+    // has queued all it read before the close and the delivery threads have delivered every queued
+    // item (or can deliver no more: a delivery thread has ended).
+    bool DeliveredBeforeClose() const;
+    // Host thread: has `report` run, on a thread of the listener's, once DeliveredBeforeClose holds
+    // or listen mode stops, whichever comes first; the host's thread goes on meanwhile. False, with
+    // nothing done, while an earlier report still waits.
+    bool ReportWhenDelivered(std::function<void()> report);
     // How much may wait for a host that falls behind, from the next start (a test makes it small).
     void SetQueueBounds(QueueBounds bounds) { bounds_ = bounds; }
     // Grows with every stop: what a session queued belongs to it alone.
@@ -57,6 +65,7 @@ public:
 
 private:
     HRESULT StartThreads();
+    void EndCloseReport();
     bool Delivered() const;
     // False once a delivery thread has ended (its start failed or it was given up).
     bool Delivering() const;
@@ -70,4 +79,9 @@ private:
     CEventThread eventThread_;
     CErrorThread errorThread_;
     CStateThread stateThread_;
+    // The wait for the deliveries before a peer's close is reported.
+    std::thread closeReport_;
+    std::mutex closeReportLock_;
+    std::condition_variable closeReportStop_;
+    bool closeReportStopping_ = false; // under closeReportLock_
 };

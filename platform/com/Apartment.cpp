@@ -52,19 +52,23 @@ std::unique_ptr<Apartment::InboundCall> Apartment::PopCall() {
     return call;
 }
 
-size_t Apartment::RunPending() {
+size_t Apartment::RunPending(Clock::time_point until) {
     size_t ran = 0;
     while (auto call = PopCall()) {
         call->Run();
         ++ran;
+        if (until != Clock::time_point::max() && Clock::now() >= until) {
+            break;
+        }
     }
     return ran;
 }
 
-size_t Apartment::RunFollowingCalls() {
+size_t Apartment::RunFollowingCalls(Clock::time_point until) {
     size_t ran = 0;
-    while (SpinUntil([this] { return queued_.load(std::memory_order_relaxed); })) {
-        ran += RunPending();
+    while ((until == Clock::time_point::max() || Clock::now() < until) &&
+           SpinUntil([this] { return queued_.load(std::memory_order_relaxed); })) {
+        ran += RunPending(until);
     }
     return ran;
 }

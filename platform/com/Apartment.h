@@ -4,6 +4,7 @@
 #include "platform/sync/Event.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -38,13 +39,16 @@ public:
     bool Post(std::unique_ptr<InboundCall> call);
     // Posts a task that is simply dropped if the apartment ends first.
     bool PostTask(std::function<void()> task);
+    using Clock = std::chrono::steady_clock;
+
     // Owner thread: runs queued calls one at a time until the queue is empty (a call may pump this
-    // queue again); returns how many ran.
-    size_t RunPending();
+    // queue again) or, after a call, `until` has passed; returns how many ran.
+    size_t RunPending(Clock::time_point until = Clock::time_point::max());
     bool HasPending() const;
     // Owner thread, after running calls: runs those that follow within a short spin (a burst of
-    // calls from a busy caller) before the thread goes back to sleep; returns how many ran.
-    size_t RunFollowingCalls();
+    // calls from a busy caller) before the thread goes back to sleep, until `until` has passed;
+    // returns how many ran.
+    size_t RunFollowingCalls(Clock::time_point until = Clock::time_point::max());
     // Set when a call is queued into an empty queue; polled by waits and main loops.
     platform::Event& WakeEvent() { return wake_; }
 

@@ -3,17 +3,31 @@
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
 
+#include <chrono>
 #include <glib-unix.h>
 #include <glib.h>
 
 namespace {
 
+// How long one turn of the loop runs calls before it lets the loop go on: a thread whose calls
+// keep coming (a host that falls behind its events) still takes input, lays out and repaints.
+constexpr auto kTurnSlice = std::chrono::milliseconds(10);
+
+// After the toolkit's input (G_PRIORITY_DEFAULT), layout and repaint (G_PRIORITY_HIGH_IDLE + 10 and
+// + 20), before idle work.
+constexpr int kPriority = G_PRIORITY_HIGH_IDLE + 30;
+
 gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
     auto& apartment = *static_cast<std::shared_ptr<Apartment>*>(data);
     // Reset before running, so that a call queued meanwhile sets it again for the next iteration.
     apartment->WakeEvent().Reset();
-    if (apartment->RunPending() != 0) {
-        apartment->RunFollowingCalls();
+    const auto until = Apartment::Clock::now() + kTurnSlice;
+    if (apartment->RunPending(until) != 0) {
+        apartment->RunFollowingCalls(until);
+    }
+    // Calls left for the next turn: a Post into a queue that is not empty does not wake.
+    if (apartment->HasPending()) {
+        apartment->WakeEvent().Set();
     }
     return G_SOURCE_CONTINUE;
 }
@@ -34,6 +48,7 @@ MainContextSource::MainContextSource(GMainContext* context) {
                           ForgetApartment);
     // A call may open a modal dialog whose nested loop must go on delivering calls.
     g_source_set_can_recurse(source_, TRUE);
+    g_source_set_priority(source_, kPriority);
     g_source_attach(source_, context);
 }
 

@@ -14,7 +14,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -23,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <spawn.h>
@@ -293,6 +299,59 @@ public:
         XSync(display_, False);
     }
 
+    // Clicks at a point of the screen.
+    void ClickAt(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    }
+    // The colours (0xRRGGBB) the screen shows in a rectangle, row by row.
+    std::vector<unsigned long> Pixels(int x, int y, int width, int height) {
+        std::vector<unsigned long> pixels;
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+    unsigned long PixelAt(int x, int y) {
+        const std::vector<unsigned long> pixel = Pixels(x, y, 1, 1);
+        return pixel.empty() ? 0 : pixel[0];
+    }
+    // The client area of a window on the screen: left, top, right, bottom.
+    std::array<int, 4> ClientArea(Window window) {
+        XWindowAttributes attributes{};
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XGetWindowAttributes(display_, window, &attributes);
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return {x, y, x + attributes.width, y + attributes.height};
+    }
+    // Lays a window of one colour over a part of the screen for a while, as another program's
+    // window that comes and goes.
+    void CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = colour;
+        const Window cover =
+            XCreateWindow(display_, DefaultRootWindow(display_), x, y, 120, 60, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display_, cover);
+        XSync(display_, False);
+        std::this_thread::sleep_for(time);
+        XDestroyWindow(display_, cover);
+        XSync(display_, False);
+    }
+
 private:
     void MoveToCentreOf(Window window) {
         XWindowAttributes attributes{};
@@ -382,6 +441,72 @@ public:
 
 private:
     pid_t pid_ = -1;
+};
+
+// A TCP peer on 127.0.0.1 that the program connects to: it sends a backlog of lines at once,
+// then closes its side or stays connected.
+class BacklogPeer {
+public:
+    BacklogPeer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(listener_, 4), 0);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~BacklogPeer() {
+        for (const int fd : {connection_, listener_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    BacklogPeer(const BacklogPeer&) = delete;
+    BacklogPeer& operator=(const BacklogPeer&) = delete;
+
+    int Port() const { return port_; }
+    // True when the program connected within `bound`.
+    bool Accept(std::chrono::milliseconds bound) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(bound.count())) != 1) {
+            return false;
+        }
+        if (connection_ >= 0) {
+            close(connection_);
+        }
+        connection_ = accept(listener_, nullptr, nullptr);
+        return connection_ >= 0;
+    }
+    void Send(const std::string& bytes) {
+        EXPECT_EQ(send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // The peer's side ends; it still sees the program's close.
+    void CloseSending() { shutdown(connection_, SHUT_WR); }
+    // True once the program has closed the connection, within `bound`.
+    bool SeesClose(std::chrono::milliseconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        char buffer[256];
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd waiting{connection_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) != 1) {
+                return false;
+            }
+            if (recv(connection_, buffer, sizeof buffer, 0) <= 0) {
+                return true;
+            }
+        }
+    }
+
+private:
+    int listener_;
+    int connection_ = -1;
+    int port_ = 0;
 };
 
 // The centre colours of the notification-area icons of the acquisition states.
@@ -922,6 +1047,99 @@ TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {
     EXPECT_EQ(output("gio info -a standard::content-type " + sample.string() + " 2>&1")
                   .find("application/x-dravik-document"),
               std::string::npos);
+}
+
+// A backlog of 1000 lines for an OnData script that takes 20 ms a packet, from a peer that closes
+// after sending and from one that stays connected. While the script works it off, a window laid
+// over the program's and taken away leaves no mark (the window repaints), and the operator's click
+// on Stop ends the acquisition within the bound: the OnStop script runs having seen only part of
+// the backlog, the connection is closed, and no click is taken again later (no new connection).
+TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOnceAndTheWindowRepaints) {
+    constexpr int kLines = 1000;
+    // About a second, with room for a loaded machine; before this was kept, the stop took the
+    // whole backlog, some 20 s.
+    constexpr auto kStopBound = 2s;
+    for (const bool peerCloses : {true, false}) {
+        SCOPED_TRACE(peerCloses ? "the peer closes" : "the peer stays connected");
+        BacklogPeer peer;
+        const fs::path notes = folder_.Path() / "notes.txt";
+        fs::remove(notes);
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            settings.Varnex.IOType = 5;
+            settings.Varnex.Host = "127.0.0.1";
+            settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+            settings.Varnex.Delimiter = "\\x0d\\x0a";
+            settings.Varnex.Timeout = 1000;
+            settings.Varnex.Recover = 0;
+            settings.Varnex.ConnectionRetries = 0;
+            settings.Common.AutoStart = 1;
+            settings.JavaScript.Enabled = 1;
+            settings.JavaScript.Global = (NoteFunction(notes) + "var count = 0;").c_str();
+            settings.JavaScript.OnStart = "";
+            settings.JavaScript.OnData = "count++;\n"
+                                         "if (count == 1) Note('first');\n"
+                                         "var busyUntil = Date.now() + 20;\n"
+                                         "while (Date.now() < busyUntil) {}";
+            settings.JavaScript.OnStop = "Note('stop ' + count);";
+            settings.JavaScript.OnHotkey = "";
+            settings.JavaScript.OnTimer = "";
+        });
+        Program program({document.string()});
+        const Window frame = ShownDemoWindow();
+        ASSERT_NE(frame, 0u);
+        ASSERT_TRUE(peer.Accept(10s));
+        std::string lines;
+        for (int line = 0; line < kLines; ++line) {
+            lines += "line " + std::to_string(line) + "\r\n";
+        }
+        peer.Send(lines);
+        if (peerCloses) {
+            peer.CloseSending();
+        }
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "first\n"; }));
+        std::this_thread::sleep_for(1s);
+
+        // A window comes and goes over the tool bar's first buttons; the program paints them
+        // again (the server alone would leave the cover's mark or a plain background).
+        const Window client = screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik");
+        ASSERT_NE(client, 0u);
+        const auto [left, top, right, bottom] = screen_.ClientArea(client);
+        const int coverX = left + 5;
+        const int coverY = top + 25;
+        const std::vector<unsigned long> before = screen_.Pixels(coverX, coverY, 120, 60);
+        ASSERT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
+        screen_.CoverFor(coverX, coverY, 0xFF00FF, 300ms);
+        EXPECT_TRUE(WaitFor([&] { return screen_.Pixels(coverX, coverY, 120, 60) == before; }, 1s))
+            << "the window was not repainted";
+
+        // The Start/Stop button is the topmost thing in the column of buttons at the right edge.
+        const int column = right - 30;
+        const unsigned long background = screen_.PixelAt(column, top + 80);
+        int buttonTop = 0;
+        for (int y = top + 80; y < bottom - 40 && buttonTop == 0; ++y) {
+            if (screen_.PixelAt(column, y) != background) {
+                buttonTop = y;
+            }
+        }
+        ASSERT_NE(buttonTop, 0) << "no button found";
+        const auto clicked = std::chrono::steady_clock::now();
+        screen_.ClickAt(column - 20, buttonTop + 12);
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).find("stop ") != std::string::npos; }, kStopBound))
+            << ReadFile(notes);
+        const auto stopped = std::chrono::steady_clock::now() - clicked;
+        if (!peerCloses) {
+            EXPECT_TRUE(peer.SeesClose(500ms)) << "the connection stays open";
+        }
+        std::cout << "stop took " << std::chrono::duration_cast<std::chrono::milliseconds>(stopped).count()
+                  << " ms\n";
+        const std::string seen = ReadFile(notes).substr(std::string("first\nstop ").size());
+        EXPECT_LT(std::stoi(seen), kLines) << "the whole backlog ran before the stop";
+        // No click is taken again: nothing starts a new connection.
+        EXPECT_FALSE(peer.Accept(1500ms)) << "the acquisition started again";
+
+        screen_.RequestClose(frame);
+        EXPECT_EQ(program.Wait(10s), 0);
+    }
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/com/Marshal.h"
+#include "platform/sync/Event.h"
 #include "platform/sync/WaitResult.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -57,6 +60,71 @@ TEST(MainContextSource, DeliversCallsWhileANestedLoopRuns) {
     EXPECT_EQ(echoed.View(), u"through the main loop");
     g_main_loop_unref(nested);
     g_main_loop_unref(outer);
+    g_main_context_unref(context);
+}
+
+// A thread whose calls keep coming (a host that falls behind its events) still takes input and
+// repaints: a due source of the toolkit's input priority, and one of its repaint priority, run
+// within a short time while another thread keeps calls queued.
+TEST(MainContextSource, CallsThatKeepComingLeaveTurnsForInputAndRepaint) {
+    using Clock = std::chrono::steady_clock;
+    ScopedApartment apartment;
+    GMainContext* context = g_main_context_new();
+    {
+        MainContextSource source(context);
+        const ApartmentHandle host = ApartmentHandle::Current();
+        std::atomic<bool> stop{false};
+        std::atomic<bool> ended{false};
+        std::atomic<int> ran{0};
+        // Keeps calls queued: the next is always there when one has run.
+        std::atomic<int> queued{0};
+        std::thread caller([&] {
+            const auto end = Clock::now() + std::chrono::seconds(10);
+            while (!stop && Clock::now() < end) {
+                if (queued < 8) {
+                    ++queued;
+                    host.Post([&] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        ++ran;
+                        --queued;
+                    });
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+            ended = true;
+            g_main_context_wakeup(context);
+        });
+        while (ran < 20) {
+            g_main_context_iteration(context, TRUE);
+        }
+        for (const int priority : {G_PRIORITY_DEFAULT, G_PRIORITY_HIGH_IDLE + 20}) {
+            bool dispatched = false;
+            GSource* due = g_timeout_source_new(0);
+            g_source_set_priority(due, priority);
+            g_source_set_callback(
+                due,
+                [](gpointer flag) {
+                    *static_cast<bool*>(flag) = true;
+                    return G_SOURCE_REMOVE;
+                },
+                &dispatched, nullptr);
+            const auto start = Clock::now();
+            g_source_attach(due, context);
+            while (!dispatched && Clock::now() - start < std::chrono::seconds(5)) {
+                g_main_context_iteration(context, TRUE);
+            }
+            EXPECT_TRUE(dispatched) << priority;
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << priority;
+            EXPECT_FALSE(ended) << "the calls kept coming meanwhile";
+            g_source_unref(due);
+        }
+        stop = true;
+        while (!ended || queued > 0) {
+            g_main_context_iteration(context, FALSE);
+        }
+        caller.join();
+    }
     g_main_context_unref(context);
 }
 
