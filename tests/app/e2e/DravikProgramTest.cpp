@@ -771,9 +771,10 @@ TEST_F(DravikProgramTest, SigtermWhenTheLogFolderIsGoneNamesWhereTheDataWereLeft
         settings.File.Interval = 3600;
     });
     const fs::path errors = folder_.Path() / "stderr.txt";
+    const uintmax_t before = TemporaryLogSize();
     Program program({document.string()}, errors);
     // Packets are logged once the program's main loop runs, which is when a signal can end it.
-    ASSERT_TRUE(WaitFor([&] { return TemporaryLogSize() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return TemporaryLogSize() > before; }));
     fs::remove_all(logs);
     kill(program.Pid(), SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
