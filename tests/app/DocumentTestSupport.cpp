@@ -157,14 +157,4 @@ void ExpectSameSettings(const CDocumentSettings& expected, const CDocumentSettin
     }
 }
 
-ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& path)
-    : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-}
-
-ScopedCurrentDir::~ScopedCurrentDir() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-}
-
 } // namespace app_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include "app/document/DocumentSettings.h"
 #include "foundation/strings/AStr.h"
 
@@ -25,16 +27,6 @@ CDocumentSettings GoldenDocument(const char* password);
 // Every field of the five records.
 void ExpectSameSettings(const CDocumentSettings& expected, const CDocumentSettings& actual);
 
-// Makes a folder the current directory and restores the previous one on destruction.
-class ScopedCurrentDir {
-public:
-    explicit ScopedCurrentDir(const std::filesystem::path& path);
-    ~ScopedCurrentDir();
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
+using testing_support::ScopedCurrentDir;
 
 } // namespace app_test

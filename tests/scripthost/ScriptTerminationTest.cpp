@@ -1,7 +1,6 @@
-// Each test runs in a process of its own (ctest), so a termination request of one never reaches
-// another.
 #include "scripthost/ScriptTermination.h"
 #include "tests/scripthost/ScriptTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +20,21 @@ class ScriptThatNeverReturns : public ScriptHostTest, public testing::WithParamI
 
 // The evaluation that never returns by itself, and the script Sleep, end after a request from
 // another thread (a signal handler in the program) that comes after the engine has asked several
-// times whether to stop; the context stays usable afterwards.
+// times whether to stop; the context stays usable afterwards. The request holds for the rest of its
+// process, so each case runs in a process of its own.
 TEST_P(ScriptThatNeverReturns, EndsOnARequestFromAnotherThread) {
-    std::thread requester([] {
-        std::this_thread::sleep_for(1000ms);
-        RequestScriptTermination();
+    testing_support::RunInProcessOfItsOwn([&] {
+        std::thread requester([] {
+            std::this_thread::sleep_for(1000ms);
+            RequestScriptTermination();
+        });
+        const Outcome outcome = Run(GetParam());
+        requester.join();
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.text, "JavaScript execution terminated.");
+        EXPECT_EQ(ResultOf("var result = 'still usable';"), "still usable");
     });
-    const Outcome outcome = Run(GetParam());
-    requester.join();
-    EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.text, "JavaScript execution terminated.");
-    EXPECT_EQ(ResultOf("var result = 'still usable';"), "still usable");
+    EXPECT_FALSE(IsScriptTerminationRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptThatNeverReturns,

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace testing_support {
 namespace {
@@ -38,10 +45,112 @@ public:
     }
 };
 
+using Variables = std::map<std::string, std::string>;
+
+Variables EnvironmentVariables() {
+    Variables variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+        }
+    }
+    return variables;
+}
+
+// Read from the kernel's view of the process: umask() itself can only be asked by changing it,
+// which a thread of the test creating a file at that moment would see.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    throw std::runtime_error("no Umask line in /proc/self/status");
+}
+
+// wx sets it for the rest of the process when the toolkit starts, which a test of code that starts
+// the toolkit on first use cannot avoid.
+constexpr const char* kSetByTheToolkitsStart = "G_FILENAME_ENCODING";
+
+// What one test may change for the whole process and must leave as it found it. A test that does
+// not fails, with what it left changed, and the state is put back for the tests after it: run
+// alone (ctest) or in one process with the others, in any order, a test sees the same process.
+class ProcessStateGuard : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override {
+        variables_ = EnvironmentVariables();
+        folder_ = std::filesystem::current_path();
+        umask_ = CurrentUmask();
+    }
+
+    // Called while the test is still the current one, before the result printer reports it (end
+    // events go to the listeners in reverse order), so the failures count for the test.
+    void OnTestEnd(const testing::TestInfo&) override {
+        RestoreVariables();
+        if (std::error_code error; std::filesystem::current_path(error) != folder_) {
+            ADD_FAILURE() << "the test left the current folder at " << std::filesystem::current_path(error)
+                          << " instead of " << folder_;
+            std::filesystem::current_path(folder_);
+        }
+        if (const mode_t mask = CurrentUmask(); mask != umask_) {
+            ADD_FAILURE() << "the test left the umask at 0" << std::oct << mask << " instead of 0" << umask_;
+            umask(umask_);
+        }
+    }
+
+private:
+    void RestoreVariables() {
+        const Variables now = EnvironmentVariables();
+        for (const auto& [name, value] : now) {
+            const auto before = variables_.find(name);
+            if (before == variables_.end() && name == kSetByTheToolkitsStart) {
+                continue;
+            }
+            if (before == variables_.end()) {
+                ADD_FAILURE() << "the test left " << name << "=" << value << " set";
+                unsetenv(name.c_str());
+            } else if (before->second != value) {
+                ADD_FAILURE() << "the test left " << name << "=" << value << " instead of " << before->second;
+                setenv(name.c_str(), before->second.c_str(), 1);
+            }
+        }
+        for (const auto& [name, value] : variables_) {
+            if (now.count(name) == 0) {
+                ADD_FAILURE() << "the test left " << name << " unset (it was " << value << ")";
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+    }
+
+    Variables variables_;
+    std::filesystem::path folder_;
+    mode_t umask_ = 0;
+};
+
 } // namespace
 
 void InstallScratchEnvironment() {
     testing::AddGlobalTestEnvironment(new ScratchEnvironment);
+    testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateGuard);
+}
+
+void RunInProcessOfItsOwn(const std::function<void()>& body) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    // A fresh start rather than a fork: the threads of the script engine and of the toolkit would be
+    // missing from a forked copy of this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::fflush(stdout);
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << "the test failed in its own process (its failures are printed above)";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 const std::filesystem::path& ScratchRoot() {
@@ -58,6 +167,16 @@ ScopedTempDir::ScopedTempDir() {
 ScopedTempDir::~ScopedTempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& path)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
 }
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,18 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Makes a folder the current directory and goes back to the previous one on destruction.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& path);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 // Unsets every proxy variable libcurl and the program read, so a test's requests go where it
 // says and never through a proxy of the machine's; restored on destruction.
 class ScopedProxyVariablesUnset {
@@ -52,9 +65,15 @@ private:
     ScopedEnv noUpper_{"NO_PROXY", std::nullopt};
 };
 
+// Runs `body` in a process of its own, this test program started again for the running test only,
+// and fails the test when `body` fails there. For a test that changes what its process cannot take
+// back (a request that the program end holds for good), so that the tests after it do not inherit it.
+void RunInProcessOfItsOwn(const std::function<void()>& body);
+
 // Registers the global test environment that points TMPDIR, XDG_CONFIG_HOME, XDG_DATA_HOME and
-// DRAVIK_REGISTRY
-// into the scratch folder and removes it at the end. Every test main calls it.
+// DRAVIK_REGISTRY into the scratch folder and removes it at the end, and a guard that fails a test
+// which leaves the process's environment variables, current folder or umask changed (and puts
+// them back, so the tests after it run as they would alone). Every test main calls it.
 void InstallScratchEnvironment();
 
 // The per-process scratch folder that TestMain points TMPDIR, XDG_CONFIG_HOME, XDG_DATA_HOME and

@@ -10,6 +10,7 @@
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/platform/x11/GtkReceiverProcess.h"
 #include "tests/platform/x11/LayoutCharacters.h"
+#include "tests/support/TestEnvironment.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +36,38 @@ using namespace platform::x11;
 using x11_test::WaitUntil;
 using CReceiverProcess = x11_test::GtkReceiverProcess;
 
-TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFront) {
+// The display's keyboard layout as setxkbmap sets it ("us", "de"...).
+std::string KeyboardLayout() {
+    std::string layout;
+    if (FILE* query = popen("setxkbmap -query", "r")) {
+        char line[256];
+        char name[256];
+        while (std::fgets(line, sizeof line, query) != nullptr) {
+            if (std::sscanf(line, "layout: %255s", name) == 1) {
+                layout = name;
+            }
+        }
+        pclose(query);
+    }
+    return layout;
+}
+
+// Each test writes the script log into a temporary folder of its own, and leaves the display's
+// keyboard layout as it found it: the layout is the display's, so it outlives the test.
+class KeyboardTypingTest : public testing::Test {
+protected:
+    ~KeyboardTypingTest() override {
+        if (KeyboardLayout() != layout_) {
+            EXPECT_EQ(std::system(("setxkbmap -layout " + layout_).c_str()), 0);
+        }
+    }
+
+    const std::string layout_ = KeyboardLayout();
+    const testing_support::ScopedTempDir folder_;
+    const testing_support::ScopedEnv tmpdir_{"TMPDIR", folder_.PathWithSlash()};
+};
+
+TEST_F(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFront) {
     CReceiverProcess target("Target Receiver");
     CReceiverProcess other("Other Window");
     CKeyboard keyboard;
@@ -49,7 +82,7 @@ TEST(KeyboardTypingTest, TypesIntoTheWindowChosenByTitleAfterBringingItToTheFron
 }
 
 // A script types with the program's method and its own modifier code.
-TEST(KeyboardTypingTest, ScriptsTypeByTheirMethodWithTheirModifiers) {
+TEST_F(KeyboardTypingTest, ScriptsTypeByTheirMethodWithTheirModifiers) {
     CReceiverProcess target("Script Target");
     CReceiverProcess other("Other Program");
     script_test::CRecordingScriptView view;
@@ -68,37 +101,35 @@ TEST(KeyboardTypingTest, ScriptsTypeByTheirMethodWithTheirModifiers) {
 }
 
 // The US layout has no euro sign: the script's other characters are typed, and its log names it.
-TEST(KeyboardTypingTest, TheScriptLogNamesTheCharactersTheLayoutLacks) {
-    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("keys-log-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("TMPDIR", (folder.string() + "/").c_str(), 1);
-    CReceiverProcess receiver("Log Receiver");
-    script_test::CRecordingScriptView view;
-    CAcquisitionScript script(view);
-    CJavaScriptSettings settings;
-    settings.Enabled = 1;
-    settings.TraceLevel = 1;
-    settings.OnData = "SendKeyStrokesMethod = '2';\n"
-                      "SendKeyStrokes(DATA, 0);\n"
-                      "SendKeyStrokesMethod = '1';";
-    ASSERT_TRUE(script.Start(settings));
-    EXPECT_TRUE(script.RunOnData("a\x80"
-                                 "b"));
-    EXPECT_EQ(receiver.WaitForText("ab"), "ab");
-    std::ifstream log(folder / "ZJavaScript.log");
-    std::string lines;
-    for (std::string line; std::getline(log, line);) {
-        lines += line + "\n";
-    }
-    EXPECT_NE(lines.find("SendKeyStrokes: no key in the keyboard layout for: \x80 (0x80)\n"),
-              std::string::npos)
-        << lines;
-    std::filesystem::remove_all(folder);
+TEST_F(KeyboardTypingTest, TheScriptLogNamesTheCharactersTheLayoutLacks) {
+    // The log is opened once for the process, in the temporary folder of that time: a process of its own.
+    testing_support::RunInProcessOfItsOwn([&] {
+        ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+        CReceiverProcess receiver("Log Receiver");
+        script_test::CRecordingScriptView view;
+        CAcquisitionScript script(view);
+        CJavaScriptSettings settings;
+        settings.Enabled = 1;
+        settings.TraceLevel = 1;
+        settings.OnData = "SendKeyStrokesMethod = '2';\n"
+                          "SendKeyStrokes(DATA, 0);\n"
+                          "SendKeyStrokesMethod = '1';";
+        ASSERT_TRUE(script.Start(settings));
+        EXPECT_TRUE(script.RunOnData("a\x80"
+                                     "b"));
+        EXPECT_EQ(receiver.WaitForText("ab"), "ab");
+        std::ifstream log(folder_.Path() / "ZJavaScript.log");
+        std::string lines;
+        for (std::string line; std::getline(log, line);) {
+            lines += line + "\n";
+        }
+        EXPECT_NE(lines.find("SendKeyStrokes: no key in the keyboard layout for: \x80 (0x80)\n"),
+                  std::string::npos)
+            << lines;
+    });
 }
 
-TEST(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {
+TEST_F(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {
     CReceiverProcess receiver("Numbered Receiver");
     CKeyboard keyboard;
     for (const char* method : {"2", "1", "7", "*"}) {
@@ -115,7 +146,7 @@ TEST(KeyboardTypingTest, NumberedMethodsTypeWithSystemInputAndZeroOnlyWaits) {
     EXPECT_EQ(receiver.Text(), "2;1;7;*;");
 }
 
-TEST(KeyboardTypingTest, CapsLockIsOffWhileTypingAndOnAgainAfter) {
+TEST_F(KeyboardTypingTest, CapsLockIsOffWhileTypingAndOnAgainAfter) {
     CReceiverProcess receiver("Caps Receiver");
     KeyPlayer player;
     ASSERT_TRUE(player.IsReady());
@@ -129,7 +160,7 @@ TEST(KeyboardTypingTest, CapsLockIsOffWhileTypingAndOnAgainAfter) {
     EXPECT_TRUE(player.IsCapsLockOn());
 }
 
-TEST(KeyboardTypingTest, AltGrCharactersOfAGermanLayout) {
+TEST_F(KeyboardTypingTest, AltGrCharactersOfAGermanLayout) {
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     CReceiverProcess receiver("German Receiver");
     CKeyboard keyboard;
@@ -138,7 +169,7 @@ TEST(KeyboardTypingTest, AltGrCharactersOfAGermanLayout) {
 }
 
 // The euro sign sits on AltGr+E as the legacy keysym EuroSign, e-acute only behind the dead acute.
-TEST(KeyboardTypingTest, GermanTextWithTheEuroSignArrivesInFull) {
+TEST_F(KeyboardTypingTest, GermanTextWithTheEuroSignArrivesInFull) {
     ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
     CReceiverProcess receiver("Euro Receiver");
     CKeyboard keyboard;
@@ -152,14 +183,14 @@ TEST(KeyboardTypingTest, GermanTextWithTheEuroSignArrivesInFull) {
 
 // Every printable character of the code page that the layout has, at any level or behind a dead
 // key, arrives; the others are left out, and the keyboard says which.
-TEST(KeyboardTypingTest, TypesWhatEachLayoutHasOfTheCodePage) {
+TEST_F(KeyboardTypingTest, TypesWhatEachLayoutHasOfTheCodePage) {
     x11_test::ExpectEachLayoutTypesItsCharacters([](const std::string& text) {
         CKeyboard keyboard;
         return keyboard.SendKeyStrokes(0, 0, 0, text, false, "2", 0);
     });
 }
 
-TEST(KeyboardTypingTest, MouseButtonsPressWhereThePointerIs) {
+TEST_F(KeyboardTypingTest, MouseButtonsPressWhereThePointerIs) {
     CReceiverProcess receiver("Mouse Receiver");
     receiver.PointAtCentre();
     CKeyboard keyboard;
@@ -193,7 +224,7 @@ private:
     WindowId window_ = 0;
 };
 
-TEST(KeyboardTypingTest, NothingIsTypedWhileTheProgramItselfIsInFront) {
+TEST_F(KeyboardTypingTest, NothingIsTypedWhileTheProgramItselfIsInFront) {
     CReceiverProcess receiver("Script Receiver");
     CKeyboard keyboard;
     {

@@ -364,89 +364,97 @@ TEST_F(AcquisitionScriptTest, RunsArrivingDuringAHandlerWaitForItInOrder) {
 }
 
 TEST_F(AcquisitionScriptTest, TheScriptLogTakesTimeStampedLinesWhenTracing) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("script-log-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("TMPDIR", (folder.string() + "/").c_str(), 1);
-    CJavaScriptSettings settings = EmptyScripts();
-    settings.TraceLevel = 1;
-    settings.OnData = "Left(DATA, 1);";
-    ASSERT_TRUE(script_.Start(settings));
-    script_.RunOnData("xy");
-    std::ifstream file(folder / "ZJavaScript.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        const std::optional<std::string> text = TextOfLogLine(line);
-        ASSERT_TRUE(text) << line;
-        lines.push_back(*text);
-    }
-    const std::vector<std::string> expectedStart = {"Execute Global Definitions",
-                                                    "Declare function OnStart()",
-                                                    "Declare function OnData()",
-                                                    "Declare function OnStop()",
-                                                    "Declare function OnHotkey()",
-                                                    "Declare function OnTimer()",
-                                                    "------------------------------------------------------",
-                                                    "---                 OnStart()                      ---",
-                                                    "------------------------------------------------------",
-                                                    "Setting values for DATA and DATARAW:",
-                                                    "xy",
-                                                    "Done.",
-                                                    "------------------------------------------------------",
-                                                    "---                 OnData()                       ---",
-                                                    "------------------------------------------------------",
-                                                    "> Left(\"xy\",1)"};
-    ASSERT_GE(lines.size(), expectedStart.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()), expectedStart);
-    std::filesystem::remove_all(folder);
+    // The log is opened once for the process, in the temporary folder of that time: a process of its own.
+    testing_support::RunInProcessOfItsOwn([&] {
+        const testing_support::ScopedTempDir folder;
+        const testing_support::ScopedEnv tmpdir("TMPDIR", folder.PathWithSlash());
+        CJavaScriptSettings settings = EmptyScripts();
+        settings.TraceLevel = 1;
+        settings.OnData = "Left(DATA, 1);";
+        ASSERT_TRUE(script_.Start(settings));
+        script_.RunOnData("xy");
+        std::ifstream file(folder.Path() / "ZJavaScript.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);) {
+            const std::optional<std::string> text = TextOfLogLine(line);
+            ASSERT_TRUE(text) << line;
+            lines.push_back(*text);
+        }
+        const std::vector<std::string> expectedStart = {
+            "Execute Global Definitions",
+            "Declare function OnStart()",
+            "Declare function OnData()",
+            "Declare function OnStop()",
+            "Declare function OnHotkey()",
+            "Declare function OnTimer()",
+            "------------------------------------------------------",
+            "---                 OnStart()                      ---",
+            "------------------------------------------------------",
+            "Setting values for DATA and DATARAW:",
+            "xy",
+            "Done.",
+            "------------------------------------------------------",
+            "---                 OnData()                       ---",
+            "------------------------------------------------------",
+            "> Left(\"xy\",1)"};
+        ASSERT_GE(lines.size(), expectedStart.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedStart.size()),
+                  expectedStart);
+    });
 }
 
 // The script log's fixed name in a shared temporary folder: a link placed there is not followed
 // (the lines are lost, the other file stays as it was), and the log the program makes is readable
 // by its user only.
 TEST_F(AcquisitionScriptTest, TheScriptLogIsPrivateAndFollowsNoPlantedLink) {
-    testing_support::ScopedTempDir folder;
-    const testing_support::ScopedEnv tmpdir("TMPDIR", folder.PathWithSlash());
-    const std::filesystem::path log = folder.Path() / "ZJavaScript.log";
-    const std::filesystem::path elsewhere = folder.Path() / "elsewhere";
-    std::ofstream(elsewhere) << "unchanged\n";
-    std::filesystem::create_symlink(elsewhere, log);
-    CJavaScriptSettings settings = EmptyScripts();
-    settings.TraceLevel = 1;
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(script_.Start(settings));
-    script_.RunOnData("secret");
-    const std::string told = testing::internal::GetCapturedStderr();
-    std::ifstream other(elsewhere);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "unchanged\n");
-    EXPECT_NE(told.find("it is a symbolic link"), std::string::npos) << told;
+    // The log is opened once for the process, in the temporary folder of that time: a process of its own.
+    testing_support::RunInProcessOfItsOwn([&] {
+        testing_support::ScopedTempDir folder;
+        const testing_support::ScopedEnv tmpdir("TMPDIR", folder.PathWithSlash());
+        const std::filesystem::path log = folder.Path() / "ZJavaScript.log";
+        const std::filesystem::path elsewhere = folder.Path() / "elsewhere";
+        std::ofstream(elsewhere) << "unchanged\n";
+        std::filesystem::create_symlink(elsewhere, log);
+        CJavaScriptSettings settings = EmptyScripts();
+        settings.TraceLevel = 1;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(script_.Start(settings));
+        script_.RunOnData("secret");
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::ifstream other(elsewhere);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(other), {}), "unchanged\n");
+        EXPECT_NE(told.find("it is a symbolic link"), std::string::npos) << told;
 
-    std::filesystem::remove(log);
-    script_.RunOnData("after");
-    ASSERT_TRUE(std::filesystem::is_regular_file(log));
-    EXPECT_EQ(std::filesystem::status(log).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::remove(log);
+        script_.RunOnData("after");
+        ASSERT_TRUE(std::filesystem::is_regular_file(log));
+        EXPECT_EQ(std::filesystem::status(log).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    });
 }
 
 // Once the program is ending, packets, ticks and hot keys run no handler (each would only be cut
 // short after the engine's next question, one after another); OnStop still runs. The request
-// holds for the rest of this test's process.
+// holds for the rest of its process, so the test runs in a process of its own.
 TEST_F(AcquisitionScriptTest, AnEndingProgramRunsOnlyOnStop) {
-    CJavaScriptSettings settings = EmptyScripts();
-    settings.OnData = "NotifyInfo('data ' + DATA);";
-    settings.OnTimer = "NotifyInfo('tick');";
-    settings.OnHotkey = "NotifyInfo('hot key');";
-    settings.OnStop = "NotifyInfo('stopped');";
-    ASSERT_TRUE(script_.Start(settings));
-    script_.RunOnData("before");
-    RequestScriptTermination();
-    script_.RunOnData("after");
-    script_.RunOnTimer();
-    script_.RunOnHotkey();
-    script_.RunOnStop();
-    EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"data before", eProtocolScriptInfo},
-                                                      {"stopped", eProtocolScriptInfo}}));
-    EXPECT_FALSE(script_.HasEngine());
+    testing_support::RunInProcessOfItsOwn([&] {
+        CJavaScriptSettings settings = EmptyScripts();
+        settings.OnData = "NotifyInfo('data ' + DATA);";
+        settings.OnTimer = "NotifyInfo('tick');";
+        settings.OnHotkey = "NotifyInfo('hot key');";
+        settings.OnStop = "NotifyInfo('stopped');";
+        ASSERT_TRUE(script_.Start(settings));
+        script_.RunOnData("before");
+        RequestScriptTermination();
+        script_.RunOnData("after");
+        script_.RunOnTimer();
+        script_.RunOnHotkey();
+        script_.RunOnStop();
+        EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"data before", eProtocolScriptInfo},
+                                                          {"stopped", eProtocolScriptInfo}}));
+        EXPECT_FALSE(script_.HasEngine());
+    });
+    EXPECT_FALSE(IsScriptTerminationRequested());
 }
 
 } // namespace

@@ -201,8 +201,7 @@ TEST_F(ScriptDesktopTest, StartApplicationPassesParametersAsArgumentsWithoutAShe
 TEST_F(ScriptDesktopTest, StartApplicationIsFalseForWhatCannotBeFoundAndNeverPassesAnOption) {
     testing_support::ScopedTempDir folder;
     testing_support::RecordingOpener opener;
-    const std::filesystem::path previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    const testing_support::ScopedCurrentDir current(folder.Path());
     std::ofstream("notes.txt") << "a document\n";
     std::ofstream("-x") << "a document whose name begins with a dash\n";
     const std::filesystem::path broken = folder.Path() / "broken-program";
@@ -235,7 +234,6 @@ TEST_F(ScriptDesktopTest, StartApplicationIsFalseForWhatCannotBeFoundAndNeverPas
     }
     // An opener started for a refused name would have been recorded before or among these.
     EXPECT_EQ(opener.Calls(), expected);
-    std::filesystem::current_path(previousFolder);
 }
 
 // A plain top-level window of another client, shown with its title.

@@ -95,26 +95,31 @@ TEST_F(HeadlessPagesTest, PagesCreatedByClassIdLoadAndApplyWithoutAWindow) {
 }
 
 TEST_F(HeadlessPagesTest, WithoutADisplayTheDialogsFailWithTheirTraceLineAndTheHostLives) {
-    ASSERT_EQ(Call(*control.Get(), VarnexDispId::SetDebugLevel, DISPATCH_METHOD, {ComVariant::FromLong(1)}),
-              S_OK);
-    const std::filesystem::path log = std::filesystem::path(std::getenv("TMPDIR")) / "Varnex.log";
-    std::filesystem::remove(log);
-    for (int round = 0; round < 2; ++round) {
-        for (DISPID dialog : {VarnexDispId::AboutBox, VarnexDispId::PropertyDialog}) {
-            EXPECT_EQ(Call(*control.Get(), dialog, DISPATCH_METHOD, {}), HRESULT(0x80070032)) << dialog;
+    // The toolkit stays loaded for the rest of the process once a dialog tried it: a process of its own.
+    testing_support::RunInProcessOfItsOwn([&] {
+        ASSERT_EQ(
+            Call(*control.Get(), VarnexDispId::SetDebugLevel, DISPATCH_METHOD, {ComVariant::FromLong(1)}),
+            S_OK);
+        const std::filesystem::path log = std::filesystem::path(std::getenv("TMPDIR")) / "Varnex.log";
+        std::filesystem::remove(log);
+        for (int round = 0; round < 2; ++round) {
+            for (DISPID dialog : {VarnexDispId::AboutBox, VarnexDispId::PropertyDialog}) {
+                EXPECT_EQ(Call(*control.Get(), dialog, DISPATCH_METHOD, {}), HRESULT(0x80070032)) << dialog;
+            }
         }
-    }
-    ASSERT_EQ(Call(*control.Get(), VarnexDispId::SetDebugLevel, DISPATCH_METHOD, {ComVariant::FromLong(0)}),
-              S_OK);
+        ASSERT_EQ(
+            Call(*control.Get(), VarnexDispId::SetDebugLevel, DISPATCH_METHOD, {ComVariant::FromLong(0)}),
+            S_OK);
 
-    std::ifstream lines(log);
-    int failures = 0;
-    for (std::string line; std::getline(lines, line);) {
-        failures += line.ends_with("Error   (80070032): LoadVarnexUi -- User interface not available!");
-    }
-    EXPECT_EQ(failures, 4);
-    // The host goes on using the control.
-    EXPECT_EQ(Put(*control.Get(), VarnexDispId::Baud, Text(u"19200")), S_OK);
+        std::ifstream lines(log);
+        int failures = 0;
+        for (std::string line; std::getline(lines, line);) {
+            failures += line.ends_with("Error   (80070032): LoadVarnexUi -- User interface not available!");
+        }
+        EXPECT_EQ(failures, 4);
+        // The host goes on using the control.
+        EXPECT_EQ(Put(*control.Get(), VarnexDispId::Baud, Text(u"19200")), S_OK);
+    });
 }
 
 } // namespace

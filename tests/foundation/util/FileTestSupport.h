@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,23 +10,7 @@
 
 namespace foundation_test {
 
-// Makes a folder the current directory for one test and goes back afterwards.
-class ScopedCurrentDir {
-public:
-    explicit ScopedCurrentDir(const std::filesystem::path& directory)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(directory);
-    }
-    ~ScopedCurrentDir() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-    }
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
+using testing_support::ScopedCurrentDir;
 
 // A file that exists for one test and is removed afterwards, wherever it was put.
 class ScopedFile {

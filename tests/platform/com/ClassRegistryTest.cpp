@@ -7,6 +7,7 @@
 #include "platform/com/MemoryStream.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/SharedLibrary.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,16 @@ HRESULT InvokeMethod(IDispatch& object, DISPID id, WORD flags, std::vector<ComVa
     return object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
 }
 
+// Each test registers into a registry of its own, so what one registers is never there for another.
+class ClassRegistry : public testing::Test {
+protected:
+    const testing_support::ScopedTempDir folder_;
+    const testing_support::ScopedEnv registry_{"DRAVIK_REGISTRY", (folder_.Path() / "registry").string()};
+};
+
 // Registered with the real regsvr command and created by ProgID and class id, as the program creates
 // the connector, then called by DISPID.
-TEST(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
+TEST_F(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
     ScopedApartment apartment;
     ASSERT_EQ(Regsvr(COM_TEST_COMPONENT), 0);
 
@@ -90,13 +98,13 @@ TEST(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
     EXPECT_EQ(CLSIDFromProgID(u"ComTest.Target", &clsid), CO_E_CLASSSTRING);
 }
 
-TEST(ClassRegistry, RegsvrReportsWhatItCannotDo) {
+TEST_F(ClassRegistry, RegsvrReportsWhatItCannotDo) {
     EXPECT_NE(Regsvr("/nonexistent/libnothing.so"), 0);
     EXPECT_NE(Regsvr(""), 0) << "usage";
     EXPECT_NE(Regsvr(REGSVR_COMMAND), 0) << "not a library";
 }
 
-TEST(ClassRegistry, CreationFailuresAreReported) {
+TEST_F(ClassRegistry, CreationFailuresAreReported) {
     ComPtr<IUnknown> object;
     std::thread([&] {
         EXPECT_EQ(CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
