@@ -1,5 +1,6 @@
 #include "controls/SystemTray.h"
 
+#include "controls/EmbeddedWindows.h"
 #include "resources/ResourceImage.h"
 
 #include <wx/app.h>
@@ -140,6 +141,7 @@ bool CSystemTray::Create(wxWindow*, const wxString& tip, const wxBitmap& icon, u
         icon_.reset(new TrayIcon(*this));
     }
     enabled_ = icon_->SetIcon(wxBitmapBundle(icon), tip_);
+    ProtectEmbeddedWindows();
     if (enabled_) {
         shown_ = icon;
         hostTimer_.Start(kHostCheckMilliseconds);
@@ -164,7 +166,13 @@ bool CSystemTray::ShowIcon(const wxBitmap& icon) {
         return false;
     }
     shown_ = icon;
-    return icon_->SetIcon(wxBitmapBundle(icon), tip_);
+    // Without a host the icon is shown once one comes.
+    if (!icon_) {
+        return true;
+    }
+    const bool shown = icon_->SetIcon(wxBitmapBundle(icon), tip_);
+    ProtectEmbeddedWindows();
+    return shown;
 }
 
 wxBitmap CSystemTray::GetIcon() const {
@@ -257,9 +265,17 @@ wxMenu* CSystemTray::CreatePopupMenu() {
 }
 
 void CSystemTray::OnHostCheck(wxTimerEvent&) {
-    if (enabled_ && !wxTaskBarIcon::IsAvailable()) {
-        hostTimer_.Stop();
+    if (!enabled_) {
+        return;
+    }
+    const bool hostRuns = wxTaskBarIcon::IsAvailable();
+    if (icon_ && !hostRuns) {
+        // The host took the toolkit's icon window with it: a host that comes later gets a new one.
+        icon_.reset();
         RequestRestore(id_);
+    } else if (!icon_ && hostRuns) {
+        icon_.reset(new TrayIcon(*this));
+        ShowIcon(shown_);
     }
 }
 

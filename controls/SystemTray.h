@@ -23,7 +23,8 @@ wxDECLARE_EVENT(EVT_TRAY_RESTORE, wxCommandEvent);
 // list of icons. A left click asks the main window to restore; a right click pops up entry 2 of
 // the menu that the menu source gives for the icon id, and the command chosen there reaches the
 // main window as an ordinary menu command. When the tray host goes away while the icon shows,
-// the main window is asked to restore as well. User-interface thread only.
+// the main window is asked to restore as well; a tray still there when a host comes back shows
+// its icon there again. User-interface thread only.
 class CSystemTray : public wxEvtHandler {
 public:
     static constexpr int kAnimationTimerId = 4567;
@@ -110,7 +111,7 @@ private:
     int durationSeconds_ = 0;
     wxBitmap savedIcon_;
 
-    // Notices a tray host that went away while the icon shows.
+    // Notices a tray host that went away while the icon shows, and one that comes back.
     static constexpr int kHostTimerId = kAnimationTimerId + 1;
     wxTimer hostTimer_{this, kHostTimerId};
 };

@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <optional>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -67,8 +68,9 @@ protected:
     bool WaitForIcon() {
         return YieldUntil([&] { return !host_.IconScreenRect().IsEmpty(); }, 5s);
     }
-    wxColour IconColour() {
-        const wxRect icon = host_.IconScreenRect();
+    wxColour IconColour() { return IconColourIn(host_); }
+    static wxColour IconColourIn(const TrayHost& host) {
+        const wxRect icon = host.IconScreenRect();
         return ScreenPixel(icon.GetPosition() + wxPoint(icon.width / 2, icon.height / 2));
     }
 
@@ -205,18 +207,27 @@ TEST_F(SystemTrayTest, AnIconSetDuringTheAnimationIsTheOneItEndsOn) {
     EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxCYAN; }));
 }
 
+// On the real clock and timer. The frames alternate for as long as the animation runs, however late
+// the timer comes on a busy machine; one of a second ends by itself, at the first tick after it.
 TEST_F(SystemTrayTest, RealAnimationChangesTheIconAndPutsItBack) {
-    CSystemTray animated; // on the real clock
+    CSystemTray animated;
     ASSERT_TRUE(animated.Create(nullptr, "Dravik", saved_, kTrayId));
     animated.SetIconList({list_[0], list_[1]});
     ASSERT_TRUE(WaitForIcon());
     ASSERT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }));
+    ASSERT_TRUE(animated.Animate(250, 0));
+    for (const wxColour& frame : {*wxBLUE, *wxGREEN, *wxBLUE}) {
+        EXPECT_TRUE(YieldUntil([&] { return IconColour() == frame; }, 10s)) << frame.GetAsString();
+    }
+    EXPECT_TRUE(animated.StopAnimation());
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }));
+
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(animated.Animate(250, 1));
-    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxBLUE; }, 2s));
-    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxGREEN; }, 2s));
-    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }, 4s));
+    EXPECT_FALSE(animated.GetIcon().IsSameAs(saved_));
+    ASSERT_TRUE(YieldUntil([&] { return animated.GetIcon().IsSameAs(saved_); }, 10s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_TRUE(YieldUntil([&] { return IconColour() == *wxRED; }));
     YieldFor(600ms);
     EXPECT_EQ(IconColour(), *wxRED);
 }
@@ -251,6 +262,32 @@ TEST_F(SystemTrayTest, WindowComesBackWhenTheHostGoesAway) {
     host_.Stop();
     // Nothing handles the request here: the tray shows the window itself.
     EXPECT_TRUE(YieldUntil([&] { return frame_->IsShown(); }, 3s));
+}
+
+// A host that goes away can take the icon's window with it while the toolkit still changes it
+// (here every 20 ms), and the requests on it fail: the process lives on, the window comes back, and
+// a host that comes later shows the icon again, the last one set while there was none.
+TEST_F(SystemTrayTest, AHostThatGoesAwayWithTheIconsWindowAndComesBackShowsTheIconAgain) {
+    ASSERT_TRUE(tray_.Create(nullptr, "Dravik", saved_, kTrayId));
+    tray_.SetIconList(list_);
+    std::optional<TrayHost> host;
+    const wxColour colours[] = {*wxCYAN, *wxBLUE, *wxRED};
+    for (const wxColour& colour : colours) {
+        SCOPED_TRACE(colour.GetAsString().utf8_str().data());
+        TrayHost& running = host ? *host : host_;
+        ASSERT_TRUE(YieldUntil([&] { return !running.IconScreenRect().IsEmpty(); }, 5s));
+        frame_->Hide();
+        ASSERT_TRUE(tray_.Animate(20, 0));
+        YieldFor(100ms);
+        running.DestroyIconHolder();
+        YieldFor(300ms);
+        running.Stop();
+        ASSERT_TRUE(YieldUntil([&] { return frame_->IsShown(); }, 3s));
+        tray_.StopAnimation();
+        EXPECT_TRUE(tray_.SetIcon(SolidIcon(colour)));
+        host.emplace();
+        EXPECT_TRUE(YieldUntil([&] { return IconColourIn(*host) == colour; }, 5s));
+    }
 }
 
 // Menu 128 as the program has it: popup 2 is the communication menu.

@@ -1,7 +1,7 @@
 #include "tests/support/GuiTest.h"
 
-#include <gtk/gtk.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -9,8 +9,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <stdexcept>
 
 namespace testing_support {
 namespace {
@@ -63,18 +61,33 @@ bool WaitUntilShown(wxWindow& window) {
 
 wxImage ScreenPixels(const wxRect& screenRect) {
     FlushDrawing();
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    XImage* image = XGetImage(display, DefaultRootWindow(display), screenRect.x, screenRect.y,
-                              static_cast<unsigned>(screenRect.width), static_cast<unsigned>(screenRect.height),
-                              AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        throw std::runtime_error("XGetImage failed for the screen rectangle");
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+    wxImage result(screenRect.width, screenRect.height); // black
+    // The root window can only be read inside the screen (elsewhere XGetImage fails with BadMatch):
+    // a window that lies partly off the screen, or a rectangle taken from a window that has just
+    // moved or gone, is read where it meets the screen.
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    const wxRect visible = screenRect.Intersect(screen);
+    if (visible.IsEmpty()) {
+        return result;
     }
-    wxImage result(screenRect.width, screenRect.height);
-    for (int y = 0; y < screenRect.height; ++y) {
-        for (int x = 0; x < screenRect.width; ++x) {
+    // A request failing all the same (the screen changing size meanwhile) must not end the test
+    // program through the toolkit's error handler: the rectangle then reads black.
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), visible.x, visible.y,
+                              static_cast<unsigned>(visible.width), static_cast<unsigned>(visible.height),
+                              AllPlanes, ZPixmap);
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    if (image == nullptr) {
+        return result;
+    }
+    for (int y = 0; y < visible.height; ++y) {
+        for (int x = 0; x < visible.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            result.SetRGB(x, y, static_cast<unsigned char>((pixel & image->red_mask) >> 16),
+            result.SetRGB(visible.x - screenRect.x + x, visible.y - screenRect.y + y,
+                          static_cast<unsigned char>((pixel & image->red_mask) >> 16),
                           static_cast<unsigned char>((pixel & image->green_mask) >> 8),
                           static_cast<unsigned char>(pixel & image->blue_mask));
         }

@@ -61,11 +61,32 @@ wxRect TrayHost::IconScreenRect() const {
     return gdk_x11_display_error_trap_pop(gdkDisplay) == 0 ? icon : wxRect();
 }
 
-wxRect TrayHost::FindIconRect(Display* display) {
+void TrayHost::DestroyIconHolder() {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    Display* display = GuiDisplay();
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    const Window icon = FindIcon(display);
+    Window root = 0;
+    Window holder = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (icon != 0 && XQueryTree(display, icon, &root, &holder, &children, &count) != 0) {
+        XFree(children);
+        XDestroyWindow(display, holder);
+    }
+    EXPECT_NE(icon, 0u) << "no icon to take away";
+    EXPECT_EQ(gdk_x11_display_error_trap_pop(gdkDisplay), 0);
+}
+
+unsigned long TrayHost::FindIcon(Display* display) {
     XSync(display, False);
     // trayer's own window is "panel"; the embedded icon is the mapped window inside it.
     const Window panel = FindWindowNamed(display, DefaultRootWindow(display), "panel");
-    const Window icon = panel == 0 ? 0 : EmbeddedIconOf(display, panel);
+    return panel == 0 ? 0 : EmbeddedIconOf(display, panel);
+}
+
+wxRect TrayHost::FindIconRect(Display* display) {
+    const Window icon = FindIcon(display);
     XWindowAttributes attributes{};
     if (icon == 0 || XGetWindowAttributes(display, icon, &attributes) == 0) {
         return {};
