@@ -63,7 +63,9 @@ void CResizingFormView::ScrollWindow(int dx, int dy, const wxRect* rect) {
 
 void CResizingFormView::AdjustScrollbars() {
     wxScrolledWindow::AdjustScrollbars();
-    FollowScrollPosition();
+    // Not here: the toolkit may be laying the view out, and children scrolled in the middle of
+    // that keep the clip of their old place, so what the toolkit paints for them stays cut off.
+    CallAfter([this] { FollowScrollPosition(); });
 }
 
 void CResizingFormView::FollowScrollPosition() {
