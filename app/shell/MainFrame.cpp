@@ -410,6 +410,7 @@ void CMainFrame::MinimizeToTray() {
         }
         tray_ = std::move(tray);
     }
+    clientSizeBehindTray_ = GetClientSize();
     Hide();
     InsertCloseItem();
 }
@@ -458,6 +459,15 @@ void CMainFrame::OnTrayRestore(wxCommandEvent&) {
 }
 
 void CMainFrame::BringToFront() {
+    if (tray_ != nullptr) {
+        // Hidden, the window takes the size of its X window, which for a window that went behind
+        // the tray at the start, before it was ever shown, is the size it was created with: it
+        // comes back at the size it went with, so the form is never laid out (and scrolled to its
+        // focus) for a size it does not keep. The toolkit may count the window as shown after a
+        // late map notice; hidden for certain, it takes the new size before it maps.
+        Hide();
+        SetClientSize(clientSizeBehindTray_);
+    }
     Iconize(false);
     Show();
     Raise();

@@ -87,6 +87,8 @@ private:
     void OpenWebSite();
 
     std::unique_ptr<CSystemTray> tray_;
+    // The client size the window had when it went behind the tray icon.
+    wxSize clientSizeBehindTray_;
     wxBitmap stateIcons_[3];
     CTrueColorToolBar* toolBar_ = nullptr;
     std::unique_ptr<platform::x11::GlobalHotKey> hotKey_;

@@ -1,0 +1,193 @@
+// The main window's form as the user sees it after the ways a window changes: started behind the
+// tray icon and brought back, shrunk by its size grip and grown again. Each is held against the
+// window as a normal start shows it.
+#include "app/shell/MainFrame.h"
+#include "app/shell/ShellStart.h"
+#include "app/view/DravikForm.h"
+#include "app/view/DravikView.h"
+#include "tests/app/shell/ProgramShellTest.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/TrayHost.h"
+
+#include <gtest/gtest.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+// After gtest and wx: X11's macros clash with their names.
+#include <X11/Xlib.h>
+
+#include "tests/support/X11WindowTree.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What the user sees of the window and its form.
+struct ShownWindow {
+    wxSize frameClient;
+    wxSize view;
+    wxPoint scrolled;
+    bool scrollBars = false;
+    // Where each child is shown, relative to the view's client area, in the form's order.
+    std::vector<std::string> children;
+    // The form's pixels, but for the start time, which differs from start to start.
+    wxImage form;
+};
+
+ShownWindow Shown(const CMainFrame& frame) {
+    CDravikForm& form = *frame.View()->Form();
+    ShownWindow shown;
+    shown.frameClient = frame.GetClientSize();
+    shown.view = form.GetSize();
+    form.GetViewStart(&shown.scrolled.x, &shown.scrolled.y);
+    for (const int orient : {wxHORIZONTAL, wxVERTICAL}) {
+        shown.scrollBars = shown.scrollBars || form.GetScrollRange(orient) > form.GetScrollThumb(orient);
+    }
+    const wxPoint origin = form.ClientToScreen(wxPoint(0, 0));
+    for (const wxWindow* child : form.GetChildren()) {
+        if (child->IsShown()) {
+            const wxPoint at = child->GetScreenPosition() - origin;
+            shown.children.push_back(wxString(child->GetClassInfo()->GetClassName()).ToStdString() + " at " +
+                                     std::to_string(at.x) + "," + std::to_string(at.y));
+        }
+    }
+    shown.form = ScreenPixels(ScreenRectOfClient(form));
+    const wxRect startTime = form.startTime->GetRect().Intersect(wxRect(shown.form.GetSize()));
+    if (!startTime.IsEmpty()) {
+        shown.form.SetRGB(startTime, 0, 0, 0);
+    }
+    return shown;
+}
+
+// The test's own connection to the display, for what the X server knows of the program's windows.
+class XScreenView {
+public:
+    XScreenView() : display_(XOpenDisplay(nullptr)) {}
+    ~XScreenView() { XCloseDisplay(display_); }
+    XScreenView(const XScreenView&) = delete;
+    XScreenView& operator=(const XScreenView&) = delete;
+
+    Window Named(const std::string& name) const {
+        return FindWindowNamed(display_, DefaultRootWindow(display_), name);
+    }
+    bool IsMapped(Window window) const {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+private:
+    Display* display_;
+};
+
+bool SameImage(const wxImage& one, const wxImage& other) {
+    return one.GetSize() == other.GetSize() &&
+           std::memcmp(one.GetData(), other.GetData(), 3u * one.GetWidth() * one.GetHeight()) == 0;
+}
+
+// The window shows as `expected` once its size has settled.
+void ExpectShownAs(const CMainFrame& frame, const ShownWindow& expected) {
+    EXPECT_TRUE(YieldUntil([&] { return frame.GetClientSize() == expected.frameClient; }))
+        << "frame client " << frame.GetClientSize().x << "x" << frame.GetClientSize().y;
+    EXPECT_TRUE(YieldUntil([&] { return SameImage(Shown(frame).form, expected.form); }, 3s))
+        << "the form is not painted as after a normal start";
+    const ShownWindow shown = Shown(frame);
+    EXPECT_EQ(shown.view, expected.view);
+    EXPECT_EQ(shown.scrolled, wxPoint(0, 0));
+    EXPECT_FALSE(shown.scrollBars);
+    EXPECT_EQ(shown.children, expected.children);
+}
+
+class MainWindowLayoutTest : public ProgramShellTest {
+protected:
+    // A normal start on `document`: what it shows, the frame then closed.
+    ShownWindow NormalStart(const std::string& document) {
+        Start(document);
+        if (HasFatalFailure()) {
+            return {};
+        }
+        // The pointer keeps away from the form, so no button it rests on lights up.
+        wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 5, 5);
+        const wxSize form = frame_->View()->Form()->FormSize();
+        EXPECT_TRUE(YieldUntil([&] { return frame_->View()->Form()->GetSize() == form; }));
+        YieldFor(300ms);
+        return Shown(*frame_);
+    }
+
+    void End() {
+        frame_->CloseWithoutQuestions();
+        ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
+        shell_start::End();
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowLayoutTest, StartedInTheTrayTheWindowComesBackAsAfterANormalStart) {
+    TrayHost host;
+    const ShownWindow normal = NormalStart(WriteDocument("normal.DKI").string());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(normal.view, frame_->View()->Form()->FormSize());
+    EXPECT_FALSE(normal.scrollBars);
+    End();
+
+    frame_ = shell_start::Start(WriteDocument("tray.DKI", [](CDocumentSettings& settings) {
+                                    settings.Common.StartMinimized = 1;
+                                    settings.Common.SystemTray = 1;
+                                }).string());
+    ASSERT_NE(frame_.get(), nullptr);
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !host.IconScreenRect().IsEmpty(); }));
+    YieldFor(300ms);
+
+    // On its way back the form is laid out on screen for no other size than its own: a smaller one
+    // would scroll it to the Start button, which takes the keyboard, before it grows.
+    XScreenView screen;
+    const Window frameWindow = screen.Named(frame_->GetTitle().ToStdString());
+    ASSERT_NE(frameWindow, 0u);
+    std::vector<wxSize> layouts;
+    const auto recordLayout = [&](wxSizeEvent& event) {
+        if (screen.IsMapped(frameWindow)) {
+            layouts.push_back(event.GetSize());
+        }
+        event.Skip();
+    };
+    CDravikForm& form = *frame_->View()->Form();
+    form.Bind(wxEVT_SIZE, recordLayout);
+    const wxRect icon = host.IconScreenRect();
+    wxUIActionSimulator input;
+    input.MouseMove(icon.GetPosition() + icon.GetSize() / 2);
+    input.MouseClick();
+    EXPECT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
+    EXPECT_TRUE(WaitUntilShown(*frame_));
+    input.MouseMove(wxGetDisplaySize().x - 5, 5);
+    ExpectShownAs(*frame_, normal);
+    form.Unbind(wxEVT_SIZE, recordLayout);
+    for (const wxSize& layout : layouts) {
+        EXPECT_EQ(layout, normal.view) << "laid out for " << layout.x << "x" << layout.y;
+    }
+}
+
+// The operator drags the size grip to make the window small (the form scrolls to keep the Start
+// button, which has the keyboard, in view), then back to its first size.
+TEST_F(MainWindowLayoutTest, ShrunkByItsSizeGripAndGrownBackTheFormIsWholeAgain) {
+    const ShownWindow normal = NormalStart(WriteDocument("normal.DKI").string());
+    ASSERT_FALSE(HasFatalFailure());
+    // The grip in the status bar's lower right corner.
+    const wxPoint grip = frame_->GetStatusBar()->GetScreenRect().GetBottomRight() - wxPoint(3, 3);
+    const wxPoint smaller = grip - wxPoint(normal.view.x / 2, normal.view.y / 2);
+    DragWithMouse(grip, smaller);
+    ASSERT_TRUE(YieldUntil([&] { return frame_->GetClientSize().x < normal.frameClient.x; }))
+        << "the grip did not resize the window";
+    const ShownWindow small = Shown(*frame_);
+    EXPECT_TRUE(small.scrollBars);
+    EXPECT_GT(small.scrolled.x, 0) << "the form did not scroll to the Start button";
+
+    DragWithMouse(smaller, grip);
+    wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 5, 5);
+    ExpectShownAs(*frame_, normal);
+}
