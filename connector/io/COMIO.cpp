@@ -20,12 +20,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +36,12 @@ namespace {
 constexpr uint32_t kDefaultQueueSize = 0x8000;
 // How often a wait samples the line events that Linux cannot wait for.
 constexpr int kLineSampleMs = 50;
+// How often Close looks whether the output has gone.
+constexpr int kDrainSampleMs = 10;
+// Close gives up on output from which no byte has left for this long beyond the time the
+// largest hardware queue of a UART takes to empty at the line's speed.
+constexpr int kOutputStallMs = 2000;
+constexpr int32_t kLargestFifo = 128;
 
 constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT);
 constexpr HRESULT kCancelled = platform::HRESULT_FROM_WIN32(platform::ERROR_CANCELLED);
@@ -127,12 +135,14 @@ HRESULT CCOMIO::ConfigureLine(const char* settingsText, const CTraceCall& call) 
     return S_OK;
 }
 
-HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
+HRESULT CCOMIO::Close(int32_t timeoutMs) {
     CTraceCall call(kDeviceTrace, "CCOMIO::Close", 4);
     if (!IsOpen()) {
         return call.Return(S_OK);
     }
-    HRESULT hr = S_OK;
+    // What was written goes out at the speed and framing it was written for, before the settings
+    // change back; what cannot go within the time-out never goes.
+    HRESULT hr = DrainOutput(timeoutMs, call);
     // The line's settings stay with the line, not with the fd: the next program that opens it
     // finds it as this one did. A line that is gone has nothing to put back.
     SerialRestoreLine(port_.Get(), &foundLine_);
@@ -145,6 +155,49 @@ HRESULT CCOMIO::Close(int32_t /*timeoutMs*/) {
     }
     SetOpen(false);
     return call.Return(hr);
+}
+
+HRESULT CCOMIO::DrainOutput(int32_t timeoutMs, const CTraceCall& call) {
+    const int fd = port_.Get();
+    const CDeadline deadline(timeoutMs);
+    const auto stallLimit = std::chrono::milliseconds(kOutputStallMs) + CharactersTime(kLargestFifo);
+    auto lastProgress = std::chrono::steady_clock::now();
+    int32_t last = -1;
+    for (;;) {
+        int32_t queued = 0;
+        if (ops_->QueuedOutput(fd, queued) != 0) {
+            return S_OK; // a line that is gone sends nothing more
+        }
+        if (queued == 0) {
+            // Only the bytes the hardware holds are left, a few characters' time at most.
+            tcdrain(fd);
+            return S_OK;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (last < 0 || queued < last) {
+            lastProgress = now;
+        }
+        last = queued;
+        const int remaining = deadline.RemainingMs();
+        // A line held back by flow control sends nothing; its close ends all the same, and with
+        // the output discarded the kernel's own close does not wait for it either.
+        if (remaining == 0 || now - lastProgress >= stallLimit) {
+            tcflush(fd, TCOFLUSH);
+            const std::string text = "CCOMIO::Close -- FlushFileBuffers() -- " + std::to_string(queued) +
+                                     " bytes not sent within the time-out, discarded";
+            call.Error(text.c_str(), kTimeout);
+            return kTimeout;
+        }
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(remaining < 0 ? kDrainSampleMs : std::min(remaining, kDrainSampleMs)));
+    }
+}
+
+std::chrono::milliseconds CCOMIO::CharactersTime(int32_t characters) const {
+    // Start bit, data bits, parity bit and two stop bits at most.
+    const int64_t bitsPerCharacter = 1 + settings_.ByteSize + 1 + 2;
+    const int64_t baud = std::max<int64_t>(settings_.BaudRate, 1);
+    return std::chrono::milliseconds(characters * bitsPerCharacter * 1000 / baud + 1);
 }
 
 HRESULT CCOMIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {

@@ -7,6 +7,7 @@
 #include "platform/files/UniqueFd.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -17,7 +18,10 @@ class CTraceCall;
 // total time-outs (they run until the whole count is through or the time is up); WaitForData waits
 // on the port and the cancel event in one poll and reports the line events seen meanwhile.
 // A port that went away (unplugged, hung up) reports 0x80070005 from every transfer and wait.
-// Close puts back the line settings the port had before Open.
+// Close lets the output written before it leave at the line's settings, waiting for it within its
+// time-out (as long as bytes keep leaving), and then puts back the line settings the port had
+// before Open; output that could not leave by then (a line held back by flow control) is
+// discarded, and Close reports the time-out.
 class CCOMIO : public CBaseIO {
 public:
     CCOMIO();
@@ -47,6 +51,9 @@ private:
     HRESULT ConfigureLine(const char* settingsText, const CTraceCall& call);
     HRESULT ReadQueued(uint8_t* buffer, int32_t& count, const CTraceCall& call);
     HRESULT WaitForEvents(int32_t timeoutMs, platform::Event* cancel, uint32_t& events);
+    HRESULT DrainOutput(int32_t timeoutMs, const CTraceCall& call);
+    // How long the given number of characters take on the line as configured.
+    std::chrono::milliseconds CharactersTime(int32_t characters) const;
 
     std::unique_ptr<CSerialPortOps> ops_;
     platform::UniqueFd port_;

@@ -65,3 +65,12 @@ int CSerialPortOps::Control(int fd, SerialControl function) {
     }
     return EINVAL;
 }
+
+int CSerialPortOps::QueuedOutput(int fd, int32_t& queued) {
+    int bytes = 0;
+    if (ioctl(fd, TIOCOUTQ, &bytes) != 0) {
+        return errno;
+    }
+    queued = bytes;
+    return 0;
+}

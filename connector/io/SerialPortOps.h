@@ -20,9 +20,9 @@ struct SerialLineCounters {
     bool operator==(const SerialLineCounters&) const = default;
 };
 
-// The serial port's modem lines, event counters and control functions. A pseudo-terminal has no
-// modem lines and no counters (ENOTTY), so tests put a fake in their place; a real port takes
-// these as they are. Every operation returns 0 or an errno value.
+// The serial port's modem lines, event counters, control functions and output queue. A
+// pseudo-terminal has no modem lines and no counters (ENOTTY) and queues no output, so tests put
+// a fake in their place; a real port takes these as they are. Every operation returns 0 or an errno value.
 class CSerialPortOps {
 public:
     virtual ~CSerialPortOps() = default;
@@ -32,4 +32,6 @@ public:
     virtual int GetLineCounters(int fd, SerialLineCounters& counters);
     // DTR and RTS, the XON/XOFF output state and the break state.
     virtual int Control(int fd, SerialControl function);
+    // The bytes written and not yet handed to the line's hardware.
+    virtual int QueuedOutput(int fd, int32_t& queued);
 };

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A pseudo-terminal has no modem lines: TIOCMGET, TIOCMBIS/TIOCMBIC and TIOCGICOUNT fail with
-// ENOTTY there. This fake stands in for them so tests can see what a real port would report;
+// ENOTTY there, and it queues no output (it hands what is written to its peer at once or holds
+// the writer). This fake stands in for them so tests can see what a real port would report;
 // break and XON/XOFF still go to the pseudo-terminal, which carries them out.
 class CFakePortOps : public CSerialPortOps {
 public:
@@ -56,6 +57,16 @@ public:
         }
     }
 
+    // A UART's output queue: `outputQueue` tells what the driver would report, asked on every call;
+    // without it, the pseudo-terminal's (always empty).
+    int QueuedOutput(int fd, int32_t& queued) override {
+        if (!outputQueue) {
+            return CSerialPortOps::QueuedOutput(fd, queued);
+        }
+        queued = outputQueue(fd);
+        return 0;
+    }
+
     std::vector<SerialControl> Controls() {
         std::scoped_lock lock(lock_);
         return controls;
@@ -66,6 +77,7 @@ public:
     int modemError = 0;
     std::vector<SerialLineCounters> counterSamples;
     std::function<void(int call)> onSample;
+    std::function<int32_t(int fd)> outputQueue;
 
 private:
     std::mutex lock_;
