@@ -17,9 +17,11 @@
 #include "platform/sync/CriticalSection.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 // The connector control (coclass Varnex2): the object a host creates, configures through IVarnex
 // and listens to through _IVarnexEvents. It answers the control interfaces that exist on Linux;
@@ -165,6 +167,13 @@ public:
     HRESULT GetPredefinedStrings(DISPID member, CALPOLESTR* strings, CADWORD* cookies) override;
     HRESULT GetPredefinedValue(DISPID member, DWORD cookie, VARIANT* value) override;
 
+    // At the end of the process, on a thread of its own: closes the control as Close does, unless
+    // the control's close is already under way. One under way on another thread is waited for, and
+    // the device lock too, until `end`; one under way on the exiting thread (exit called by a
+    // handler it delivered) never resumes and is left as it is. The device's close waits for its
+    // peer or its line no longer than `end` either.
+    HRESULT CloseAtProcessEnd(std::thread::id exitingThread, std::chrono::steady_clock::time_point end);
+
 private:
     // Tests hand the control an opened device through it while Open is not built.
     friend class CConnectorTestAccess;
@@ -179,6 +188,8 @@ private:
     void CloseDoubleInstance(const std::u16string& name);
     HRESULT OpenDevice(const CTraceCall& call);
     HRESULT RegisterOnClose(const CTraceCall& call);
+    // Close with the device lock held; the device's close waits up to `deviceTimeoutMs`.
+    HRESULT CloseLocked(int32_t deviceTimeoutMs);
     HRESULT MarshalForDelivery(const char* failure, ComPtr<IStream>& stream);
     void EndDeliveryLink();
     static void OnCloseInit(void* record);
@@ -218,6 +229,8 @@ private:
     std::shared_ptr<COnCloseRecord> onCloseRecord_ = std::make_shared<COnCloseRecord>();
     CIoHolder device_;
     platform::CriticalSection deviceLock_;
+    // The thread inside Close, none outside; written under deviceLock_.
+    std::atomic<std::thread::id> closingThread_{};
     // Listen mode: the listen lock serialises StartListen and StopListen; Close takes it (inside
     // StopListen) while it holds the device lock, never the other way round. deliveryDepth_ counts
     // the deliveries whose handlers run on the host's thread right now.

@@ -16,8 +16,11 @@
 #include "platform/errors/WinError.h"
 #include "platform/text/AnsiText.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -25,7 +28,10 @@ namespace {
 constexpr HRESULT kNotOpen = platform::HRESULT_FROM_WIN32(platform::ERROR_NOT_READY);
 constexpr HRESULT kBusy = platform::HRESULT_FROM_WIN32(platform::ERROR_BUSY);
 constexpr HRESULT kIOTypeNone = platform::HRESULT_FROM_WIN32(platform::ERROR_BAD_UNIT);
+constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT);
 constexpr int32_t kDeviceTimeoutMs = 60000;
+// How often the close at the end of the process tries the device lock that another thread holds.
+constexpr std::chrono::milliseconds kDeviceLockRetry{5};
 constexpr size_t kInstanceLineLimit = 200;
 
 // Guards the OnClose registration of every control of the process.
@@ -156,7 +162,7 @@ std::u16string CConnector::QueryInstanceName() const {
 
 void CConnector::CloseDoubleInstance(const std::u16string& name) {
     // The registry's lock is not held while the other control closes.
-    ComPtr<IVarnex> other = CInstanceRegistry::Instance().FindOther(name, this);
+    ComPtr<CConnector> other = CInstanceRegistry::Instance().FindOther(name, this);
     if (other) {
         Info("    Found double instance, closing: " + platform::Utf16ToAnsi(name), 3);
         other->Close();
@@ -310,11 +316,40 @@ HRESULT CConnector::OnClose() {
 
 HRESULT CConnector::Close() {
     std::scoped_lock lock(deviceLock_);
+    return CloseLocked(kDeviceTimeoutMs);
+}
+
+HRESULT CConnector::CloseAtProcessEnd(std::thread::id exitingThread,
+                                      std::chrono::steady_clock::time_point end) {
+    if (closingThread_.load() == exitingThread) {
+        Info("CConnector::Close -- the process ends inside this control's Close: left to it", 1);
+        return S_OK;
+    }
+    // Tried rather than waited for with a time-out: the wait is short and rare, and so every lock
+    // of the device lock stays one the thread sanitizer sees.
+    std::unique_lock lock(deviceLock_, std::try_to_lock);
+    while (!lock.owns_lock() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(kDeviceLockRetry);
+        lock.try_lock();
+    }
+    if (!lock.owns_lock()) {
+        kControlTrace.write("CConnector::Close -- the process ends while the device is busy: not closed", -1,
+                            false, kTimeout, kControlTrace.errorType, kControlTrace.errorLevel);
+        return kTimeout;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return CloseLocked(static_cast<int32_t>(std::clamp<int64_t>(left.count(), 0, kDeviceTimeoutMs)));
+}
+
+HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
     CTraceCall call(kControlTrace, "CConnector::Close", 3);
     TraceInstanceName(instanceName_);
     if (!open_) {
         return call.Return(S_OK);
     }
+    // A handler that Close's stop of listen mode runs may close again: the outer close is still
+    // the one under way when the inner one returns.
+    const std::thread::id outerClosing = closingThread_.exchange(std::this_thread::get_id());
     Info("CConnector::Close -- Closing Device", 1);
     {
         std::scoped_lock onCloseLock(OnCloseLock());
@@ -323,9 +358,10 @@ HRESULT CConnector::Close() {
     // The device must not report a close through the record once the control has let go of it.
     device_.SetCallbacks(nullptr, nullptr, nullptr);
     StopListen();
-    const HRESULT hr = device_.Close(kDeviceTimeoutMs);
+    const HRESULT hr = device_.Close(deviceTimeoutMs);
     open_ = false;
     CInstanceRegistry::Instance().Remove(instanceName_, this);
+    closingThread_.store(outerClosing);
     return call.Return(hr);
 }
 

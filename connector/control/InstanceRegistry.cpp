@@ -1,25 +1,42 @@
 #include "connector/control/InstanceRegistry.h"
 
+#include "connector/control/Connector.h"
+
+namespace {
+
+// A reference to a control the registry knows, or none when its last release is under way.
+ComPtr<CConnector> ReferenceTo(CConnector* control) {
+    ComPtr<CConnector> reference;
+    if (control->TryAddRef()) {
+        reference.Attach(control);
+    }
+    return reference;
+}
+
+} // namespace
+
 CInstanceRegistry& CInstanceRegistry::Instance() {
-    static CInstanceRegistry registry;
+    // Never destroyed: threads still closing controls as the process ends use it after the
+    // process's static objects have gone.
+    static CInstanceRegistry& registry = *new CInstanceRegistry;
     return registry;
 }
 
-ComPtr<IVarnex> CInstanceRegistry::FindOther(const std::u16string& name, const IVarnex* self) const {
+ComPtr<CConnector> CInstanceRegistry::FindOther(const std::u16string& name, const CConnector* self) const {
     std::scoped_lock lock(lock_);
     const auto entry = controls_.find(name);
     if (entry == controls_.end() || entry->second == self) {
         return nullptr;
     }
-    return ComPtr<IVarnex>(entry->second);
+    return ReferenceTo(entry->second);
 }
 
-void CInstanceRegistry::Set(const std::u16string& name, IVarnex* control) {
+void CInstanceRegistry::Set(const std::u16string& name, CConnector* control) {
     std::scoped_lock lock(lock_);
     controls_[name] = control;
 }
 
-void CInstanceRegistry::Remove(const std::u16string& name, const IVarnex* control) {
+void CInstanceRegistry::Remove(const std::u16string& name, const CConnector* control) {
     std::scoped_lock lock(lock_);
     const auto entry = controls_.find(name);
     if (entry != controls_.end() && entry->second == control) {
@@ -27,17 +44,14 @@ void CInstanceRegistry::Remove(const std::u16string& name, const IVarnex* contro
     }
 }
 
-void CInstanceRegistry::CloseAll() {
-    for (;;) {
-        ComPtr<IVarnex> control;
-        {
-            std::scoped_lock lock(lock_);
-            if (controls_.empty()) {
-                return;
-            }
-            control = ComPtr<IVarnex>(controls_.begin()->second);
-            controls_.erase(controls_.begin());
+std::vector<ComPtr<CConnector>> CInstanceRegistry::TakeAll() {
+    std::scoped_lock lock(lock_);
+    std::vector<ComPtr<CConnector>> taken;
+    for (const auto& [name, control] : controls_) {
+        if (ComPtr<CConnector> reference = ReferenceTo(control)) {
+            taken.push_back(std::move(reference));
         }
-        control->Close();
     }
+    controls_.clear();
+    return taken;
 }

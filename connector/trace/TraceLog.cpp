@@ -20,10 +20,12 @@ std::mutex g_traceLock;
 
 const std::string& TraceLogPath() {
     // Without a usable temporary folder the path stays empty and every line is lost, silently.
-    static const std::string path = [] {
+    // Never destroyed: worker threads trace until the exit handler that closes their control has
+    // stopped them, and one it could not stop traces on while the process's static objects go.
+    static const std::string& path = *new std::string([] {
         const auto folder = platform::TemporaryFolder();
         return folder ? *folder + "Varnex.log" : std::string();
-    }();
+    }());
     return path;
 }
 

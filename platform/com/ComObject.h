@@ -55,20 +55,36 @@ public:
         return S_OK;
     }
 
-    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG AddRef() override {
+        return (references_.fetch_add(1, std::memory_order_relaxed) + 1) & ~kFinalReleasing;
+    }
 
     ULONG Release() override {
         const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
         if (left == 0) {
             if constexpr (requires(Derived & d) { d.FinalRelease(); }) {
                 // Held at one while FinalRelease runs, so that references it takes and drops on
-                // itself cannot destroy it twice.
-                references_.store(1, std::memory_order_relaxed);
+                // itself cannot destroy it twice; marked, so that TryAddRef refuses meanwhile.
+                references_.store(kFinalReleasing | 1, std::memory_order_relaxed);
                 static_cast<Derived*>(this)->FinalRelease();
             }
             delete static_cast<Derived*>(this);
         }
-        return left;
+        return left & ~kFinalReleasing;
+    }
+
+    // A reference for one who knows the object without holding one (a table of live objects that
+    // the object leaves in its final release): false, and no reference, once the last reference
+    // has gone, also while FinalRelease runs, since the object is then on its way out.
+    bool TryAddRef() {
+        ULONG count = references_.load(std::memory_order_relaxed);
+        do {
+            if (count == 0 || (count & kFinalReleasing) != 0) {
+                return false;
+            }
+        } while (!references_.compare_exchange_weak(count, count + 1, std::memory_order_acquire,
+                                                    std::memory_order_relaxed));
+        return true;
     }
 
 protected:
@@ -91,6 +107,8 @@ private:
         }
         return false;
     }
+
+    static constexpr ULONG kFinalReleasing = ULONG{1} << 31;
 
     std::atomic<ULONG> references_{1};
 };

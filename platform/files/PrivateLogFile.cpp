@@ -16,10 +16,15 @@ namespace {
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
 
 void ReportRefusal(const std::string& path, const char* reason) {
-    static std::mutex lock;
-    static std::set<std::string> reported;
-    const std::scoped_lock guard(lock);
-    if (reported.insert(path).second) {
+    // Never destroyed: threads that write logs until their library's exit handler has stopped them
+    // report here after the process's static objects have gone.
+    struct Reported {
+        std::mutex lock;
+        std::set<std::string> paths;
+    };
+    static Reported& reported = *new Reported;
+    const std::scoped_lock guard(reported.lock);
+    if (reported.paths.insert(path).second) {
         std::fprintf(stderr, "%s: the log \"%s\" is not written: %s\n", program_invocation_short_name,
                      path.c_str(), reason);
     }

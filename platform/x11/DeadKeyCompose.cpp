@@ -96,7 +96,9 @@ private:
 } // namespace
 
 char32_t ComposeDeadKey(unsigned long deadKeysym, unsigned long keysym) {
-    static Composer composer;
+    // Never destroyed: a connector's receive thread may type keys until the connector's own exit
+    // handler has stopped it, after the process's static objects have gone.
+    static Composer& composer = *new Composer;
     return composer.Compose(deadKeysym, keysym);
 }
 

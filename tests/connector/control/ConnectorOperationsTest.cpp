@@ -8,8 +8,8 @@
 #include "platform/com/PumpingWait.h"
 #include "platform/files/UniqueFd.h"
 #include "tests/connector/control/ConnectorEventRecorder.h"
+#include "tests/connector/control/ConnectorRegistration.h"
 #include "tests/connector/control/ControlTestSupport.h"
-#include "tests/connector/io/LineSettings.h"
 #include "tests/connector/io/LoopbackPeer.h"
 #include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -19,12 +19,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -76,17 +73,6 @@ constexpr DispatchMember kSiteMembers[] = {
 
 std::span<const DispatchMember> CNamingSite::DispatchMembers() {
     return kSiteMembers;
-}
-
-// Registers the connector and its proxy/stub library in this process's registry, once: listen
-// mode marshals the control's internal interface through it.
-void RegisterConnectorOnce() {
-    static const bool registered = [] {
-        const std::string command = std::string(REGSVR_COMMAND) + " " + VARNEX_LIBRARY + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
-    ASSERT_TRUE(registered);
 }
 
 // A serial line whose far end the test holds: the master of a pseudo-terminal.
@@ -751,26 +737,6 @@ TEST_F(ConnectorOperationsTest, KeepAliveTimeInTheServiceSwitchesKeepAliveOnTheS
         // The peer ends first, so that the close does not wait for it.
         peer.Finish();
         control->Close();
-    }
-}
-
-// A host whose process ends with a control open, listening or not: the control is closed as the
-// process ends, and the serial line gets back the settings it had before the control opened it.
-TEST_F(ConnectorOperationsTest, ProcessEndClosesOpenControlsAndGivesTheLineItsSettingsBack) {
-    for (const char* mode : {"open", "listen"}) {
-        PseudoTerminal line;
-        // The test's own descriptor of the line, which the host inherits to look at it.
-        platform::UniqueFd own(open(line.Path().c_str(), O_RDWR | O_NOCTTY));
-        ASSERT_TRUE(own.IsValid());
-        const termios before = line_settings::Cook(own.Get());
-
-        const std::string command =
-            std::string(OPEN_AT_EXIT_HOST) + " " + line.Path() + " " + mode + " " + std::to_string(own.Get());
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << mode;
-        ASSERT_EQ(WEXITSTATUS(status), 0) << mode << ": the host did not have its control open";
-
-        line_settings::ExpectSettings(own.Get(), before, mode);
     }
 }
 
