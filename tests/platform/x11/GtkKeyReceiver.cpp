@@ -1,7 +1,9 @@
 // A program of its own that receives typed keys the way other programs do: a GTK3 window whose
 // title is argv[1] with one text entry. It keeps argv[2] holding the entry's text, followed by
 // "<ENTER>" for every Enter pressed in it, and appends the number of every mouse button pressed
-// in the window to argv[2] + ".buttons".
+// in the window to argv[2] + ".buttons". argv[2] is first written once the window has the keyboard
+// focus: keys typed from then on reach the entry, while keys typed before the window manager's
+// focus had arrived went elsewhere.
 #include <gtk/gtk.h>
 
 #include <fstream>
@@ -25,6 +27,11 @@ void OnActivate(GtkEntry* entry, gpointer) {
     Save(entry);
 }
 
+gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer entry) {
+    Save(GTK_ENTRY(entry));
+    return FALSE;
+}
+
 gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer) {
     std::ofstream(g_file + ".buttons", std::ios::app) << event->button;
     return FALSE;
@@ -46,9 +53,9 @@ int main(int argc, char** argv) {
     g_signal_connect(entry, "changed", G_CALLBACK(OnChanged), nullptr);
     g_signal_connect(entry, "activate", G_CALLBACK(OnActivate), nullptr);
     g_signal_connect(entry, "button-press-event", G_CALLBACK(OnButton), nullptr);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(OnFocusIn), entry);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
-    Save(GTK_ENTRY(entry));
     gtk_main();
     return 0;
 }

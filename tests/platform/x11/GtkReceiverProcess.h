@@ -16,8 +16,8 @@ bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds bound = std::chrono::seconds(10));
 
 // Another program that receives keys: the GTK receiver (GtkKeyReceiver.cpp, built as
-// GTK_KEY_RECEIVER) in a process of its own, shown and in front when the object is made. Its
-// text entry composes dead keys as GTK programs do. Needs a window manager.
+// GTK_KEY_RECEIVER) in a process of its own, shown, in front and with the keyboard focus when the
+// object is made. Its text entry composes dead keys as GTK programs do. Needs a window manager.
 class GtkReceiverProcess {
 public:
     explicit GtkReceiverProcess(const std::string& title);
