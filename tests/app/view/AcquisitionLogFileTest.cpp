@@ -331,6 +331,9 @@ TEST_F(AcquisitionLogFileTest, FullDiskLosesWholeLinesAndTellsHowManyOnceAnInter
     log_.WriteLogLine("lost");
     log_.Flush();
     EXPECT_THAT(protocol_.lines.back(), HasSubstr("error: Write: 0000001B C "));
+    // The stop counts the lines its interval lost.
+    log_.SettleAtStop(eCloseDiscard);
+    EXPECT_THAT(protocol_.lines, testing::Contains(HasSubstr("error: Write: 1 line could not be written ")));
 }
 
 TEST_F(AcquisitionLogFileTest, DataThatCannotBeMovedAtTheStopAreNamedOnStandardError) {
