@@ -107,6 +107,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
         IDC_TEST_DATA);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBars, this, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconize, this);
     Bind(wxEVT_MAXIMIZE, &CMainFrame::OnMaximize, this);
     Bind(EVT_TRAY_RESTORE, &CMainFrame::OnTrayRestore, this);
@@ -410,7 +411,6 @@ void CMainFrame::MinimizeToTray() {
         }
         tray_ = std::move(tray);
     }
-    clientSizeBehindTray_ = GetClientSize();
     Hide();
     InsertCloseItem();
 }
@@ -435,6 +435,15 @@ void CMainFrame::SetAcquisitionState(AcquisitionState state) {
 void CMainFrame::FocusForm() {
     if (CDravikView* view = View(); view != nullptr && view->Form() != nullptr) {
         view->Form()->FocusFirstControl();
+    }
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    // A minimised window has no client area, and one hidden behind the tray takes the size of its
+    // X window, which need not be its own.
+    if (tray_ == nullptr && !IsIconized()) {
+        clientSizeBeforeTray_ = GetClientSize();
     }
 }
 
@@ -466,7 +475,7 @@ void CMainFrame::BringToFront() {
         // focus) for a size it does not keep. The toolkit may count the window as shown after a
         // late map notice; hidden for certain, it takes the new size before it maps.
         Hide();
-        SetClientSize(clientSizeBehindTray_);
+        SetClientSize(clientSizeBeforeTray_);
     }
     Iconize(false);
     Show();

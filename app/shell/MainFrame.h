@@ -69,6 +69,7 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUpdateBars(wxUpdateUIEvent& event);
     void OnToggleBar(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
     void OnTrayRestore(wxCommandEvent& event);
@@ -87,8 +88,8 @@ private:
     void OpenWebSite();
 
     std::unique_ptr<CSystemTray> tray_;
-    // The client size the window had when it went behind the tray icon.
-    wxSize clientSizeBehindTray_;
+    // The window's last client size before it went behind the tray icon.
+    wxSize clientSizeBeforeTray_;
     wxBitmap stateIcons_[3];
     CTrueColorToolBar* toolBar_ = nullptr;
     std::unique_ptr<platform::x11::GlobalHotKey> hotKey_;

@@ -5,6 +5,7 @@
 #include "app/shell/ShellStart.h"
 #include "app/view/DravikForm.h"
 #include "app/view/DravikView.h"
+#include "platform/x11/WindowActivation.h"
 #include "tests/app/shell/ProgramShellTest.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/TrayHost.h"
@@ -76,6 +77,8 @@ public:
     Window Named(const std::string& name) const {
         return FindWindowNamed(display_, DefaultRootWindow(display_), name);
     }
+    // Asks the window manager to minimise the window, as a task bar does.
+    void Minimize(const std::string& name) const { platform::x11::MinimizeWindow(display_, Named(name)); }
     bool IsMapped(Window window) const {
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -119,6 +122,36 @@ protected:
         return Shown(*frame_);
     }
 
+    // Clicks the tray icon: the window comes back as `normal` shows. On its way back the form is
+    // laid out on screen for no other size than its own: a smaller one would scroll it to the
+    // Start button, which takes the keyboard, before it grows.
+    void BringBackFromTheTray(const TrayHost& host, const ShownWindow& normal) {
+        XScreenView screen;
+        const Window frameWindow = screen.Named(frame_->GetTitle().ToStdString());
+        ASSERT_NE(frameWindow, 0u);
+        std::vector<wxSize> layouts;
+        const auto recordLayout = [&](wxSizeEvent& event) {
+            if (screen.IsMapped(frameWindow)) {
+                layouts.push_back(event.GetSize());
+            }
+            event.Skip();
+        };
+        CDravikForm& form = *frame_->View()->Form();
+        form.Bind(wxEVT_SIZE, recordLayout);
+        const wxRect icon = host.IconScreenRect();
+        wxUIActionSimulator input;
+        input.MouseMove(icon.GetPosition() + icon.GetSize() / 2);
+        input.MouseClick();
+        EXPECT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
+        EXPECT_TRUE(WaitUntilShown(*frame_));
+        input.MouseMove(wxGetDisplaySize().x - 5, 5);
+        ExpectShownAs(*frame_, normal);
+        form.Unbind(wxEVT_SIZE, recordLayout);
+        for (const wxSize& layout : layouts) {
+            EXPECT_EQ(layout, normal.view) << "laid out for " << layout.x << "x" << layout.y;
+        }
+    }
+
     void End() {
         frame_->CloseWithoutQuestions();
         ASSERT_TRUE(YieldUntil([&] { return !frame_; }));
@@ -144,32 +177,21 @@ TEST_F(MainWindowLayoutTest, StartedInTheTrayTheWindowComesBackAsAfterANormalSta
     ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !host.IconScreenRect().IsEmpty(); }));
     YieldFor(300ms);
 
-    // On its way back the form is laid out on screen for no other size than its own: a smaller one
-    // would scroll it to the Start button, which takes the keyboard, before it grows.
-    XScreenView screen;
-    const Window frameWindow = screen.Named(frame_->GetTitle().ToStdString());
-    ASSERT_NE(frameWindow, 0u);
-    std::vector<wxSize> layouts;
-    const auto recordLayout = [&](wxSizeEvent& event) {
-        if (screen.IsMapped(frameWindow)) {
-            layouts.push_back(event.GetSize());
-        }
-        event.Skip();
-    };
-    CDravikForm& form = *frame_->View()->Form();
-    form.Bind(wxEVT_SIZE, recordLayout);
-    const wxRect icon = host.IconScreenRect();
-    wxUIActionSimulator input;
-    input.MouseMove(icon.GetPosition() + icon.GetSize() / 2);
-    input.MouseClick();
-    EXPECT_TRUE(YieldUntil([&] { return frame_->IsShown() && !frame_->IsTrayShown(); }));
-    EXPECT_TRUE(WaitUntilShown(*frame_));
-    input.MouseMove(wxGetDisplaySize().x - 5, 5);
-    ExpectShownAs(*frame_, normal);
-    form.Unbind(wxEVT_SIZE, recordLayout);
-    for (const wxSize& layout : layouts) {
-        EXPECT_EQ(layout, normal.view) << "laid out for " << layout.x << "x" << layout.y;
-    }
+    BringBackFromTheTray(host, normal);
+}
+
+// Minimised through the window manager, the window waits behind the tray icon and comes back as it
+// went.
+TEST_F(MainWindowLayoutTest, MinimisedByTheWindowManagerTheWindowComesBackFromTheTrayAsItWent) {
+    TrayHost host;
+    const ShownWindow normal = NormalStart(WriteDocument("tray.DKI", [](CDocumentSettings& settings) {
+                                               settings.Common.SystemTray = 1;
+                                           }).string());
+    ASSERT_FALSE(HasFatalFailure());
+    XScreenView().Minimize(frame_->GetTitle().ToStdString());
+    ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !host.IconScreenRect().IsEmpty(); }));
+    YieldFor(300ms);
+    BringBackFromTheTray(host, normal);
 }
 
 // The operator drags the size grip to make the window small (the form scrolls to keep the Start
