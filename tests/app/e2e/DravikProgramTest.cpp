@@ -77,6 +77,18 @@ std::string NoteFunction(const fs::path& notes) {
            "}\n";
 }
 
+// Scripting on with these global definitions, OnData and OnStop, and no other script.
+void UseScripts(CDocumentSettings& settings, const std::string& global, const std::string& onData,
+                const std::string& onStop) {
+    settings.JavaScript.Enabled = 1;
+    settings.JavaScript.Global = global.c_str();
+    settings.JavaScript.OnStart = "";
+    settings.JavaScript.OnData = onData.c_str();
+    settings.JavaScript.OnStop = onStop.c_str();
+    settings.JavaScript.OnHotkey = "";
+    settings.JavaScript.OnTimer = "";
+}
+
 // The program as a child process; killed if a test leaves it running. Its standard error goes
 // to `errorOutput` when one is given.
 class Program {
@@ -684,18 +696,14 @@ TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoop
         settings.File.Extension = "log";
         // Nothing is moved to its final name before the program ends.
         settings.File.Interval = 3600;
-        settings.JavaScript.Enabled = 1;
-        settings.JavaScript.Global = NoteFunction(notes).c_str();
-        settings.JavaScript.OnStart = "";
         // Busy for a second before the note, so that the engine has asked several times whether
         // to stop before the signal comes.
-        settings.JavaScript.OnData = "var busyUntil = Date.now() + 1000;\n"
-                                     "while (Date.now() < busyUntil) {}\n"
-                                     "Note('looping');\n"
-                                     "while (true) {}";
-        settings.JavaScript.OnStop = "";
-        settings.JavaScript.OnHotkey = "";
-        settings.JavaScript.OnTimer = "";
+        UseScripts(settings, NoteFunction(notes),
+                   "var busyUntil = Date.now() + 1000;\n"
+                   "while (Date.now() < busyUntil) {}\n"
+                   "Note('looping');\n"
+                   "while (true) {}",
+                   "");
     });
     const fs::path log = folder_.Path() / "packets.log";
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -1074,16 +1082,12 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
             settings.Varnex.Recover = 0;
             settings.Varnex.ConnectionRetries = 0;
             settings.Common.AutoStart = 1;
-            settings.JavaScript.Enabled = 1;
-            settings.JavaScript.Global = (NoteFunction(notes) + "var count = 0;").c_str();
-            settings.JavaScript.OnStart = "";
-            settings.JavaScript.OnData = "count++;\n"
-                                         "if (count == 1) Note('first');\n"
-                                         "var busyUntil = Date.now() + 20;\n"
-                                         "while (Date.now() < busyUntil) {}";
-            settings.JavaScript.OnStop = "Note('stop ' + count);";
-            settings.JavaScript.OnHotkey = "";
-            settings.JavaScript.OnTimer = "";
+            UseScripts(settings, NoteFunction(notes) + "var count = 0;",
+                       "count++;\n"
+                       "if (count == 1) Note('first');\n"
+                       "var busyUntil = Date.now() + 20;\n"
+                       "while (Date.now() < busyUntil) {}",
+                       "Note('stop ' + count);");
         });
         Program program({document.string()});
         const Window frame = ShownDemoWindow();
