@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <pty.h>
@@ -672,20 +673,21 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWh
     EXPECT_LE(Access::Listener(*control).DataQueue().Bytes(), kBound);
 
     // The host catches up, then one more line comes.
-    ASSERT_TRUE(PumpUntil([&] {
-        return Access::Listener(*control).DataQueue().IsEmpty() &&
-               sink->Count(VarnexEventDispId::OnError) == 1;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return Access::Listener(*control).DataQueue().IsEmpty(); }));
     line.Send("end\n");
-    ASSERT_TRUE(PumpUntil([&] { return !sink->events.empty() && sink->events.back().text == u"end"; }));
-    sink->events.pop_back();
+    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
+        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
+    };
+    ASSERT_TRUE(PumpUntil([&] { return std::any_of(sink->events.begin(), sink->events.end(), isEnd); }));
+    sink->events.erase(std::find_if(sink->events.begin(), sink->events.end(), isEnd));
 
     const std::vector<size_t> numbers = ReceivedNumbers(*sink);
     ASSERT_FALSE(numbers.empty());
     EXPECT_LT(numbers.size(), kLines);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
-    // Every line that did not come was dropped whole: the trace's counts are exactly theirs.
+    // Every line that did not come was dropped whole: the counts of the trace's spells (a spell
+    // ends whenever the event thread took a packet and made room for one) are exactly theirs.
     size_t droppedBytes = 0;
     std::vector<bool> seen(kLines, false);
     for (const size_t number : numbers) {
@@ -695,10 +697,27 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWh
     for (size_t number = 0; number < kLines; ++number) {
         droppedBytes += seen[number] ? 0 : std::to_string(number).size();
     }
-    const std::string counts = std::to_string(kLines - numbers.size()) + " packets (" +
-                               std::to_string(droppedBytes) + " bytes) and ";
-    EXPECT_TRUE(Logged(counts)) << counts;
-    EXPECT_TRUE(Logged("dropping received packets from "));
+    size_t spells = 0;
+    size_t tracedPackets = 0;
+    size_t tracedBytes = 0;
+    for (const std::string& logLine : LogLines()) {
+        const std::string text = TextOf(logLine);
+        unsigned long packets = 0;
+        unsigned long bytes = 0;
+        const size_t at = text.find("CReceiveThread::WriteToQueue -- ");
+        if (at != std::string::npos &&
+            std::sscanf(text.c_str() + at, "CReceiveThread::WriteToQueue -- %lu packets (%lu bytes)",
+                        &packets, &bytes) == 2) {
+            ++spells;
+            tracedPackets += packets;
+            tracedBytes += bytes;
+        }
+    }
+    EXPECT_GE(spells, 1u);
+    EXPECT_EQ(tracedPackets, kLines - numbers.size());
+    EXPECT_EQ(tracedBytes, droppedBytes);
+    // The host hears of each spell once.
+    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnError) == spells; }));
     for (const auto& event : sink->events) {
         if (event.dispid == VarnexEventDispId::OnError) {
             EXPECT_EQ(event.error, kPacketsDroppedError);
