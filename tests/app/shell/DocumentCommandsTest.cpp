@@ -621,8 +621,11 @@ TEST_F(DocumentCommandsTest, MinimisedToATrayTheMenuGetsCloseAndARestoreTakesBot
 TEST_F(DocumentCommandsTest, ADocumentThatComesUpGivesTheKeyboardToTheStartButton) {
     TrayHost host;
     CDravikForm& form = *frame_->View()->Form();
+    // The button has the toolkit's focus, and the window the X server's: wx names a focus it has
+    // only asked for, which a key typed meanwhile does not reach.
     const auto startButtonHasTheKeyboard = [&] {
-        return YieldUntil([&] { return wxWindow::FindFocus() == form.startButton; }, 3s);
+        return YieldUntil([&] { return frame_->IsActive() && wxWindow::FindFocus() == form.startButton; },
+                          3s);
     };
     EXPECT_TRUE(startButtonHasTheKeyboard()) << "at the start";
 
