@@ -1,5 +1,6 @@
 #include "platform/com/Apartment.h"
 
+#include "platform/com/ComBoundary.h"
 #include "platform/com/SpinWait.h"
 
 namespace {
@@ -7,7 +8,13 @@ namespace {
 class PostedTask final : public Apartment::InboundCall {
 public:
     explicit PostedTask(std::function<void()> task) : task_(std::move(task)) {}
-    void Run() override { task_(); }
+    // A task that throws must not unwind through the owner thread's pump.
+    void Run() override {
+        ComBoundary([this] {
+            task_();
+            return S_OK;
+        });
+    }
     void Cancel() override {}
 
 private:

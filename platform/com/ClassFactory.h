@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComObject.h"
 
 // The class object a component library hands out per class id (DllGetClassObject).
@@ -14,7 +15,9 @@ struct IClassFactory : IUnknown {
 inline constexpr const IID& IID_IClassFactory = IClassFactory::kIid;
 
 // The class object of an ordinary class T (a ComObject with a default constructor). Aggregation is
-// not offered (CLASS_E_NOAGGREGATION). LockServer counts in ModuleLockCount.
+// not offered (CLASS_E_NOAGGREGATION). LockServer counts in ModuleLockCount. A constructor that
+// throws (the process is out of descriptors, memory or threads) makes no object: its failure is
+// CreateInstance's result.
 template <class T>
 class ComClassFactory final : public ComObject<ComClassFactory<T>, IClassFactory> {
 public:
@@ -26,7 +29,7 @@ public:
         if (outer != nullptr) {
             return CLASS_E_NOAGGREGATION;
         }
-        return T::Create()->QueryInterface(riid, object);
+        return ComBoundary([&] { return T::Create()->QueryInterface(riid, object); });
     }
     HRESULT LockServer(BOOL lock) override {
         if (lock) {

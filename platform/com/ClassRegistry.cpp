@@ -1,6 +1,7 @@
 #include "platform/com/ClassRegistry.h"
 
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComponentRegistration.h"
@@ -69,14 +70,19 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     if (!(context & CLSCTX_INPROC_SERVER)) {
         return REGDB_E_CLASSNOTREG;
     }
-    auto path = platform::Registry().GetString(
-        ClassesRootKey("CLSID\\" + GuidToString(clsid) + "\\InprocServer32"), "");
-    if (!path || path->empty()) {
-        return REGDB_E_CLASSNOTREG;
-    }
-    GetClassObjectFunction getClassObject = nullptr;
-    HRESULT hr = Libraries().GetClassObjectOf(*path, &getClassObject);
-    return FAILED(hr) ? hr : getClassObject(clsid, riid, object);
+    return ComBoundary([&] {
+        auto path = platform::Registry().GetString(
+            ClassesRootKey("CLSID\\" + GuidToString(clsid) + "\\InprocServer32"), "");
+        if (!path) {
+            return RegistryReadFailure(REGDB_E_CLASSNOTREG);
+        }
+        if (path->empty()) {
+            return REGDB_E_CLASSNOTREG;
+        }
+        GetClassObjectFunction getClassObject = nullptr;
+        HRESULT hr = Libraries().GetClassObjectOf(*path, &getClassObject);
+        return FAILED(hr) ? hr : getClassObject(clsid, riid, object);
+    });
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object) {
@@ -101,15 +107,20 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
         return E_INVALIDARG;
     }
     *clsid = CLSID_NULL;
-    auto narrow = NarrowProgId(progId);
-    if (!narrow || narrow->empty()) {
-        return CO_E_CLASSSTRING;
-    }
-    auto text = platform::Registry().GetString(ClassesRootKey(*narrow + "\\CLSID"), "");
-    auto parsed = text ? GuidFromString(*text) : std::nullopt;
-    if (!parsed) {
-        return CO_E_CLASSSTRING;
-    }
-    *clsid = *parsed;
-    return S_OK;
+    return ComBoundary([&] {
+        auto narrow = NarrowProgId(progId);
+        if (!narrow || narrow->empty()) {
+            return CO_E_CLASSSTRING;
+        }
+        auto text = platform::Registry().GetString(ClassesRootKey(*narrow + "\\CLSID"), "");
+        if (!text) {
+            return RegistryReadFailure(CO_E_CLASSSTRING);
+        }
+        auto parsed = GuidFromString(*text);
+        if (!parsed) {
+            return CO_E_CLASSSTRING;
+        }
+        *clsid = *parsed;
+        return S_OK;
+    });
 }

@@ -1,8 +1,8 @@
 #include "platform/com/ComInitialize.h"
 
 #include "platform/com/Apartment.h"
-
-#include <new>
+#include "platform/com/ComBoundary.h"
+#include "platform/com/OutgoingCall.h"
 
 namespace {
 
@@ -20,15 +20,12 @@ public:
             ++count_;
             return S_FALSE;
         }
-        try {
+        return ComBoundary([this] {
+            ReserveReplyEvent();
             apartment_ = std::make_shared<Apartment>();
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        } catch (const std::system_error&) {
-            return E_OUTOFMEMORY;
-        }
-        count_ = 1;
-        return S_OK;
+            count_ = 1;
+            return S_OK;
+        });
     }
 
     void Uninitialize() {

@@ -1,6 +1,8 @@
 #include "platform/com/ComponentRegistration.h"
 
 #include "platform/com/HResult.h"
+#include "platform/errors/LastError.h"
+#include "platform/errors/WinError.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -27,6 +29,19 @@ void WriteProgId(platform::RegistryKey& root, const InprocServerRegistration& re
 
 std::string ClassesRootKey(std::string_view subkey) {
     return "Software\\Classes\\" + std::string(subkey);
+}
+
+HRESULT RegistryReadFailure(HRESULT missing) {
+    switch (const uint32_t error = platform::GetLastError()) {
+    case platform::ERROR_SUCCESS:
+    case platform::ERROR_FILE_NOT_FOUND:
+    case platform::ERROR_INVALID_PARAMETER:
+    case platform::ERROR_INVALID_DATATYPE:
+    case platform::ERROR_BADDB:
+        return missing;
+    default:
+        return platform::HRESULT_FROM_WIN32(error);
+    }
 }
 
 HRESULT RegisterInprocServer(const InprocServerRegistration& registration, std::string_view libraryPath) {

@@ -29,6 +29,12 @@ struct InprocServerRegistration {
 // The registry key of `subkey` below the classes root ("Software\Classes\...").
 std::string ClassesRootKey(std::string_view subkey);
 
+// The result of a registry read (platform::Registry) of a registration that found nothing: `missing`
+// when there is no such entry or it is not one, the HRESULT of the error when the registry could
+// not be read at all (no descriptor left, say), which must not pass for something nobody
+// registered.
+HRESULT RegistryReadFailure(HRESULT missing);
+
 // Replaces the class's registration (its CLSID key whole) with one that names `libraryPath`.
 HRESULT RegisterInprocServer(const InprocServerRegistration& registration, std::string_view libraryPath);
 // Removes the class key and its ProgIDs.

@@ -1,5 +1,6 @@
 #include "platform/com/ConnectionPoint.h"
 
+#include "platform/com/ComBoundary.h"
 #include "platform/com/Enumerator.h"
 
 #include <algorithm>
@@ -63,10 +64,12 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     if (FAILED(sink->QueryInterface(iid_, typed.ReceiveVoid()))) {
         return CONNECT_E_CANNOTCONNECT;
     }
-    std::scoped_lock guard(lock_);
-    *cookie = ++lastCookie_;
-    connections_.push_back({std::move(typed), *cookie});
-    return S_OK;
+    return ComBoundary([&] {
+        std::scoped_lock guard(lock_);
+        connections_.push_back({std::move(typed), lastCookie_ + 1});
+        *cookie = ++lastCookie_;
+        return S_OK;
+    });
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
@@ -90,10 +93,13 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections) {
     if (connections == nullptr) {
         return E_POINTER;
     }
-    std::scoped_lock guard(lock_);
-    *connections =
-        ConnectionEnumerator::Create(std::make_shared<const std::vector<Connection>>(connections_)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        std::scoped_lock guard(lock_);
+        *connections =
+            ConnectionEnumerator::Create(std::make_shared<const std::vector<Connection>>(connections_))
+                .Detach();
+        return S_OK;
+    });
 }
 
 HRESULT ConnectionPointList::Find(REFIID riid, IConnectionPoint** point) const {
@@ -115,10 +121,12 @@ HRESULT ConnectionPointList::Enumerate(IEnumConnectionPoints** points) const {
     if (points == nullptr) {
         return E_POINTER;
     }
-    auto snapshot = std::make_shared<std::vector<ComPtr<IConnectionPoint>>>();
-    for (ConnectionPoint* point : points_) {
-        snapshot->emplace_back(point);
-    }
-    *points = PointEnumerator::Create(std::move(snapshot)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        auto snapshot = std::make_shared<std::vector<ComPtr<IConnectionPoint>>>();
+        for (ConnectionPoint* point : points_) {
+            snapshot->emplace_back(point);
+        }
+        *points = PointEnumerator::Create(std::move(snapshot)).Detach();
+        return S_OK;
+    });
 }

@@ -1,5 +1,6 @@
 #include "platform/com/GlobalInterfaceTable.h"
 
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ExportedObject.h"
 
@@ -15,15 +16,17 @@ public:
             return E_POINTER;
         }
         *cookie = 0;
-        std::shared_ptr<ExportedObject> exported;
-        HRESULT hr = ExportedObject::Create(riid, object, &exported);
-        if (FAILED(hr)) {
-            return hr;
-        }
-        std::scoped_lock guard(lock_);
-        *cookie = ++lastCookie_;
-        entries_.emplace(*cookie, std::move(exported));
-        return S_OK;
+        return ComBoundary([&] {
+            std::shared_ptr<ExportedObject> exported;
+            HRESULT hr = ExportedObject::Create(riid, object, &exported);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            std::scoped_lock guard(lock_);
+            entries_.emplace(lastCookie_ + 1, std::move(exported));
+            *cookie = ++lastCookie_;
+            return S_OK;
+        });
     }
 
     HRESULT RevokeInterfaceFromGlobal(DWORD cookie) override {
@@ -55,7 +58,7 @@ public:
             }
             exported = found->second;
         }
-        return exported->Connect(riid, object);
+        return ComBoundary([&] { return exported->Connect(riid, object); });
     }
 
 private:

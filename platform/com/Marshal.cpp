@@ -1,5 +1,6 @@
 #include "platform/com/Marshal.h"
 
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ExportedObject.h"
 #include "platform/com/MemoryStream.h"
@@ -51,15 +52,23 @@ MarshalPackets& Packets() {
 
 // Attached to the stream: a stream released with its packet still here gives the packet up, so the
 // object it held is released (on its own thread) rather than kept for the life of its apartment.
+// Made before the packet is stored, so that nothing can fail between storing it and handing it
+// to the ticket.
 class PacketTicket {
 public:
-    explicit PacketTicket(uint64_t number) : number_(number) {}
+    PacketTicket() = default;
     PacketTicket(const PacketTicket&) = delete;
     PacketTicket& operator=(const PacketTicket&) = delete;
-    ~PacketTicket() { Packets().Take(number_); }
+    ~PacketTicket() {
+        if (number_ != 0) {
+            Packets().Take(number_);
+        }
+    }
+
+    void Hold(uint64_t number) { number_ = number; }
 
 private:
-    uint64_t number_;
+    uint64_t number_ = 0; // packet numbers start at 1
 };
 
 // The packet a stream carries, taken out of the table; nothing for a stream that carries none.
@@ -80,24 +89,29 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, IUnknown* object, ISt
         return E_INVALIDARG;
     }
     *stream = nullptr;
-    // Without a proxy factory the other side could never use it, so that fails here, as it would
-    // on the first call otherwise.
-    ComPtr<IProxyFactory> factory;
-    HRESULT hr = FindProxyFactory(riid, &factory);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    std::shared_ptr<ExportedObject> exported;
-    hr = ExportedObject::Create(riid, object, &exported);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    const PacketHeader header{kPacketMarker, Packets().Store(std::move(exported))};
-    const auto* bytes = reinterpret_cast<const BYTE*>(&header);
-    auto content = std::make_shared<std::vector<BYTE>>(bytes, bytes + sizeof header);
-    *stream =
-        MemoryStream::Create(std::move(content), 0, std::make_shared<PacketTicket>(header.number)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        // Without a proxy factory the other side could never use it, so that fails here, as it
+        // would on the first call otherwise.
+        ComPtr<IProxyFactory> factory;
+        HRESULT hr = FindProxyFactory(riid, &factory);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        std::shared_ptr<ExportedObject> exported;
+        hr = ExportedObject::Create(riid, object, &exported);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        auto ticket = std::make_shared<PacketTicket>();
+        auto content = std::make_shared<std::vector<BYTE>>(sizeof(PacketHeader));
+        ComPtr<MemoryStream> created = MemoryStream::Create(content, 0, ticket);
+        const PacketHeader header{kPacketMarker, Packets().Store(std::move(exported))};
+        ticket->Hold(header.number);
+        const auto* bytes = reinterpret_cast<const BYTE*>(&header);
+        std::copy(bytes, bytes + sizeof header, content->begin());
+        *stream = created.Detach();
+        return S_OK;
+    });
 }
 
 HRESULT CoGetInterfaceAndReleaseStream(IStream* stream, REFIID riid, void** object) {
@@ -110,12 +124,12 @@ HRESULT CoGetInterfaceAndReleaseStream(IStream* stream, REFIID riid, void** obje
     }
     auto exported = TakePacket(stream);
     stream->Release();
-    return exported ? exported->Connect(riid, object) : E_INVALIDARG;
+    return ComBoundary([&] { return exported ? exported->Connect(riid, object) : E_INVALIDARG; });
 }
 
 HRESULT CoReleaseMarshalData(IStream* stream) {
     if (stream == nullptr) {
         return E_INVALIDARG;
     }
-    return TakePacket(stream) ? S_OK : E_INVALIDARG;
+    return ComBoundary([&] { return TakePacket(stream) ? S_OK : E_INVALIDARG; });
 }

@@ -1,6 +1,7 @@
 #include "platform/com/OutgoingCall.h"
 
 #include "platform/com/Apartment.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/SpinWait.h"
 #include "platform/sync/Wait.h"
@@ -25,6 +26,11 @@ public:
         return event;
     }
     void Give(std::shared_ptr<platform::Event> event) { free_.push_back(std::move(event)); }
+    void Reserve() {
+        if (free_.empty()) {
+            free_.push_back(std::make_shared<platform::Event>(platform::EventReset::Auto));
+        }
+    }
 
 private:
     std::vector<std::shared_ptr<platform::Event>> free_;
@@ -48,7 +54,8 @@ struct CallState {
 class SynchronousCall final : public Apartment::InboundCall {
 public:
     explicit SynchronousCall(std::shared_ptr<CallState> state) : state_(std::move(state)) {}
-    void Run() override { state_->Finish(state_->work()); }
+    // The caller waits for a result whatever happens, and the owner's pump goes on.
+    void Run() override { state_->Finish(ComBoundary(state_->work)); }
     void Cancel() override { state_->Finish(RPC_E_DISCONNECTED); }
 
 private:
@@ -79,6 +86,10 @@ void WaitPumping(CallState& state, Apartment* own) {
 }
 
 } // namespace
+
+void ReserveReplyEvent() {
+    t_replyEvents.Reserve();
+}
 
 HRESULT CallInApartment(Apartment& target, std::function<HRESULT()> work) {
     if (target.IsOwnerThread()) {

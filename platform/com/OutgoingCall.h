@@ -11,3 +11,9 @@ class Apartment;
 // owner that calls back into it does not deadlock. On the target's own thread `work` runs at once.
 // RPC_E_DISCONNECTED when the target has ended or ends before running it.
 HRESULT CallInApartment(Apartment& target, std::function<HRESULT()> work);
+
+// Makes the calling thread's reply event for its calls to other apartments ahead of its first
+// call, so that a thread that got an apartment can always make a call: made lazily, it could fail
+// only once the thread has work to hand on (a packet nobody would then learn of). Throws
+// std::system_error when no descriptor is left.
+void ReserveReplyEvent();

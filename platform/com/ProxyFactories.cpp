@@ -33,7 +33,10 @@ private:
     static HRESULT Load(REFIID iid, IProxyFactory** factory) {
         const std::string key = ClassesRootKey("Interface\\" + GuidToString(iid) + "\\ProxyStubClsid32");
         auto text = platform::Registry().GetString(key, "");
-        auto clsid = text ? GuidFromString(*text) : std::nullopt;
+        if (!text) {
+            return RegistryReadFailure(REGDB_E_IIDNOTREG);
+        }
+        auto clsid = GuidFromString(*text);
         if (!clsid) {
             return REGDB_E_IIDNOTREG;
         }

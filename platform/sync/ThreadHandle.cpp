@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -35,7 +36,10 @@ thread_local ExitSignal exitSignal;
 
 } // namespace
 
-std::optional<ThreadHandle> ThreadHandle::Start(std::function<uint32_t()> body) {
+// Not checked by the undefined-behaviour sanitizer's vptr check, which needs a descriptor for a
+// pipe and so fails for every exception of a shortage of descriptors (see ComBoundary.cpp).
+__attribute__((no_sanitize("vptr"))) std::optional<ThreadHandle>
+ThreadHandle::Start(std::function<uint32_t()> body) {
     try {
         auto state = std::make_shared<ThreadExitState>();
         std::thread([state, body = std::move(body)] {
@@ -48,6 +52,9 @@ std::optional<ThreadHandle> ThreadHandle::Start(std::function<uint32_t()> body) 
         // map takes it for.
         const int code = error.code().value();
         SetLastError(code == EAGAIN ? ERROR_NOT_ENOUGH_MEMORY : ErrorFromErrno(code));
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return std::nullopt;
     }
 }

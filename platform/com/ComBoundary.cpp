@@ -1,0 +1,34 @@
+#include "platform/com/ComBoundary.h"
+
+#include "platform/errors/ErrnoMap.h"
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+// Not checked by the undefined-behaviour sanitizer's vptr check: the check proves memory readable
+// through a pipe, which a process out of descriptors cannot make, so it would report every
+// exception of a shortage; the runtime has matched the exception's type already.
+__attribute__((no_sanitize("vptr"))) HRESULT HResultFromCaughtException() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::system_error& error) {
+        const std::error_code code = error.code();
+        if ((code.category() != std::generic_category() && code.category() != std::system_category()) ||
+            code.value() <= 0) {
+            return E_UNEXPECTED;
+        }
+        // pthread_create's EAGAIN is a shortage, not the busy device the general map takes it for.
+        if (code.value() == ENOMEM || code.value() == EAGAIN) {
+            return E_OUTOFMEMORY;
+        }
+        return platform::HResultFromErrno(code.value());
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
