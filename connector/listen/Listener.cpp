@@ -1,6 +1,7 @@
 #include "connector/listen/Listener.h"
 
 #include "connector/listen/ListenTrace.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/errors/WinError.h"
 
 namespace {
@@ -31,7 +32,8 @@ HRESULT CListener::Start(Streams streams, ReceiveSettings settings) {
     data_.SetMaxBytes(bound);
     states_.SetMaxBytes(bound / 4);
     receiver_.SetSettings(std::move(settings));
-    const HRESULT hr = StartThreads();
+    // A start that throws half-way (no descriptor or thread left) is stopped like one that failed.
+    const HRESULT hr = ComBoundary([this] { return StartThreads(); });
     if (FAILED(hr)) {
         TraceListenError("CConnector::StartListen -- Could not start listen mode!", hr);
         Stop(false);
