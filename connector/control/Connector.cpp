@@ -12,6 +12,7 @@
 #include "connector/pages/VarnexAboutBox.h"
 #include "connector/pages/VarnexUi.h"
 #include "connector/trace/TraceBanners.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComBstr.h"
 #include "platform/com/TaskMem.h"
 #include "platform/system/TickCount.h"
@@ -59,32 +60,40 @@ CConnector::CConnector()
 
 CConnector::~CConnector() = default;
 
+// Runs inside the host's last Release, which must not throw.
 void CConnector::FinalRelease() {
-    TraceInstanceClosing();
-    // A host that drops an open control closes it: nothing else holds it open.
-    Close();
-    clientSite_ = nullptr;
-    TraceInstanceReleased();
+    ComBoundary([this] {
+        TraceInstanceClosing();
+        // A host that drops an open control closes it: nothing else holds it open.
+        Close();
+        clientSite_ = nullptr;
+        TraceInstanceReleased();
+        return S_OK;
+    });
 }
 
 // --- property access ---
 
 HRESULT CConnector::GetText(DISPID dispid, BSTR* value) const {
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    *value = ComBstr::CopyOf(properties_.Text(dispid)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        *value = ComBstr::CopyOf(properties_.Text(dispid)).Detach();
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::GetFlag(DISPID dispid, VARIANT_BOOL* value) const {
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    ComVariant stored;
-    properties_.Get(dispid, &stored);
-    *value = stored.boolVal;
-    return S_OK;
+    return ComBoundary([&] {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        ComVariant stored;
+        properties_.Get(dispid, &stored);
+        *value = stored.boolVal;
+        return S_OK;
+    });
 }
 
 bool CConnector::RequestEdit(DISPID dispid) const {
@@ -103,19 +112,21 @@ void CConnector::NotifyChanged(DISPID dispid) const {
 }
 
 HRESULT CConnector::PutProperty(DISPID dispid, const VARIANT& value) {
-    if (properties_.IsUnchangedPut(dispid, value)) {
+    return ComBoundary([&] {
+        if (properties_.IsUnchangedPut(dispid, value)) {
+            return S_OK;
+        }
+        if (!RequestEdit(dispid)) {
+            return S_FALSE;
+        }
+        const HRESULT hr = properties_.Put(dispid, value);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        dirty_ = true;
+        NotifyChanged(dispid);
         return S_OK;
-    }
-    if (!RequestEdit(dispid)) {
-        return S_FALSE;
-    }
-    const HRESULT hr = properties_.Put(dispid, value);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    dirty_ = true;
-    NotifyChanged(dispid);
-    return S_OK;
+    });
 }
 
 HRESULT CConnector::PutText(DISPID dispid, BSTR value) {
@@ -291,11 +302,13 @@ HRESULT CConnector::put_IsOpen(VARIANT_BOOL) {
 }
 
 HRESULT CConnector::get_StateAsTxt(etag_VX_State eState, BSTR* pVal) {
-    if (pVal == nullptr) {
-        return E_POINTER;
-    }
-    *pVal = ComBstr(StateName(eState)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        if (pVal == nullptr) {
+            return E_POINTER;
+        }
+        *pVal = ComBstr(StateName(eState)).Detach();
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::get_Prefix(BSTR* pVal) {
@@ -331,46 +344,52 @@ HRESULT CConnector::put_RTSDefault(VARIANT_BOOL newVal) {
 // Synchronous transfer and the line states are in ConnectorSyncIO.cpp, key emulation in
 // ConnectorKeys.cpp, Open, Close, listen mode and the events in ConnectorOperations.cpp.
 HRESULT CConnector::AboutBox() {
-    return ShowVarnexAboutBox();
+    return ComBoundary([&] { return ShowVarnexAboutBox(); });
 }
 
 // The container's own frame when it has one; otherwise the connector's frame for this control.
 HRESULT CConnector::PropertyDialog() {
-    ComPtr<IOleControlSite> controlSite;
-    if (clientSite_ &&
-        SUCCEEDED(clientSite_->QueryInterface(IID_IOleControlSite, controlSite.ReceiveVoid()))) {
-        const HRESULT hr = controlSite->ShowPropertyFrame();
-        if (SUCCEEDED(hr)) {
+    return ComBoundary([&] {
+        ComPtr<IOleControlSite> controlSite;
+        if (clientSite_ &&
+            SUCCEEDED(clientSite_->QueryInterface(IID_IOleControlSite, controlSite.ReceiveVoid()))) {
+            const HRESULT hr = controlSite->ShowPropertyFrame();
+            if (SUCCEEDED(hr)) {
+                return hr;
+            }
+        }
+        const VarnexUiTable* ui = nullptr;
+        HRESULT hr = LoadVarnexUi(&ui);
+        if (FAILED(hr)) {
             return hr;
         }
-    }
-    const VarnexUiTable* ui = nullptr;
-    HRESULT hr = LoadVarnexUi(&ui);
-    if (FAILED(hr)) {
+        CAUUID pages{0, nullptr};
+        hr = GetPages(&pages);
+        if (SUCCEEDED(hr)) {
+            ComPtr<IUnknown> self;
+            QueryInterface(IID_IUnknown, self.ReceiveVoid());
+            hr = ui->showPropertyFrame(std::u16string(kUserTypeName), self.Get(), pages);
+            CoTaskMemFree(pages.pElems);
+        }
         return hr;
-    }
-    CAUUID pages{0, nullptr};
-    hr = GetPages(&pages);
-    if (SUCCEEDED(hr)) {
-        ComPtr<IUnknown> self;
-        QueryInterface(IID_IUnknown, self.ReceiveVoid());
-        hr = ui->showPropertyFrame(std::u16string(kUserTypeName), self.Get(), pages);
-        CoTaskMemFree(pages.pElems);
-    }
-    return hr;
+    });
 }
 
 HRESULT CConnector::TranslateErrorNo(LONG hr, BSTR* strDesc) {
-    if (strDesc == nullptr) {
-        return E_POINTER;
-    }
-    *strDesc = ComBstr(ErrorText(hr)).Detach();
-    return S_OK;
+    return ComBoundary([&] {
+        if (strDesc == nullptr) {
+            return E_POINTER;
+        }
+        *strDesc = ComBstr(ErrorText(hr)).Detach();
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::SetDebugLevel(LONG nLevel) {
-    ChangeTraceLevel(nLevel);
-    return S_OK;
+    return ComBoundary([&] {
+        ChangeTraceLevel(nLevel);
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::GetNoOfBytesRead(LONG* nBytesLastRead) {
@@ -394,7 +413,7 @@ HRESULT CConnector::EscapeZeroBytes(VARIANT_BOOL bEscape) {
 // --- IConnectionPointContainer ---
 
 HRESULT CConnector::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    return connectionPoints_.Enumerate(points);
+    return ComBoundary([&] { return connectionPoints_.Enumerate(points); });
 }
 
 HRESULT CConnector::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
@@ -416,25 +435,29 @@ HRESULT CConnector::IsDirty() {
 }
 
 HRESULT CConnector::Load(IStream* stream) {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const HRESULT hr = LoadPropertiesFromStream(*this, *stream);
-    if (SUCCEEDED(hr)) {
-        dirty_ = false;
-    }
-    return hr;
+    return ComBoundary([&] {
+        if (stream == nullptr) {
+            return E_POINTER;
+        }
+        const HRESULT hr = LoadPropertiesFromStream(*this, *stream);
+        if (SUCCEEDED(hr)) {
+            dirty_ = false;
+        }
+        return hr;
+    });
 }
 
 HRESULT CConnector::Save(IStream* stream, BOOL clearDirty) {
-    if (stream == nullptr) {
-        return E_POINTER;
-    }
-    const HRESULT hr = SavePropertiesToStream(*this, *stream);
-    if (SUCCEEDED(hr) && clearDirty) {
-        dirty_ = false;
-    }
-    return hr;
+    return ComBoundary([&] {
+        if (stream == nullptr) {
+            return E_POINTER;
+        }
+        const HRESULT hr = SavePropertiesToStream(*this, *stream);
+        if (SUCCEEDED(hr) && clearDirty) {
+            dirty_ = false;
+        }
+        return hr;
+    });
 }
 
 HRESULT CConnector::GetSizeMax(uint64_t*) {
@@ -446,25 +469,29 @@ HRESULT CConnector::InitNew() {
 }
 
 HRESULT CConnector::Load(IPropertyBag* bag, IErrorLog* errorLog) {
-    if (bag == nullptr) {
-        return E_POINTER;
-    }
-    const HRESULT hr = LoadPropertiesFromBag(*this, *bag, errorLog);
-    if (SUCCEEDED(hr)) {
-        dirty_ = false;
-    }
-    return hr;
+    return ComBoundary([&] {
+        if (bag == nullptr) {
+            return E_POINTER;
+        }
+        const HRESULT hr = LoadPropertiesFromBag(*this, *bag, errorLog);
+        if (SUCCEEDED(hr)) {
+            dirty_ = false;
+        }
+        return hr;
+    });
 }
 
 HRESULT CConnector::Save(IPropertyBag* bag, BOOL clearDirty, BOOL) {
-    if (bag == nullptr) {
-        return E_POINTER;
-    }
-    const HRESULT hr = SavePropertiesToBag(*this, *bag);
-    if (SUCCEEDED(hr) && clearDirty) {
-        dirty_ = false;
-    }
-    return hr;
+    return ComBoundary([&] {
+        if (bag == nullptr) {
+            return E_POINTER;
+        }
+        const HRESULT hr = SavePropertiesToBag(*this, *bag);
+        if (SUCCEEDED(hr) && clearDirty) {
+            dirty_ = false;
+        }
+        return hr;
+    });
 }
 
 // --- IOleObject ---
@@ -483,10 +510,12 @@ HRESULT CConnector::SetHostNames(LPCOLESTR, LPCOLESTR) {
 }
 
 HRESULT CConnector::Close(DWORD saveOption) {
-    if (saveOption == OLECLOSE_SAVEIFDIRTY && dirty_ && clientSite_) {
-        clientSite_->SaveObject();
-    }
-    return S_OK;
+    return ComBoundary([&] {
+        if (saveOption == OLECLOSE_SAVEIFDIRTY && dirty_ && clientSite_) {
+            clientSite_->SaveObject();
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::GetUserClassID(CLSID* clsid) {
@@ -531,24 +560,26 @@ HRESULT CConnector::InterfaceSupportsErrorInfo(REFIID riid) {
 }
 
 HRESULT CConnector::GetPages(CAUUID* pages) {
-    if (pages == nullptr) {
-        return E_POINTER;
-    }
-    *pages = {0, nullptr};
-    std::vector<CLSID> order;
-    for (const PersistedProperty& property : PropertyMap()) {
-        if (property.page != nullptr &&
-            std::find(order.begin(), order.end(), *property.page) == order.end()) {
-            order.push_back(*property.page);
+    return ComBoundary([&] {
+        if (pages == nullptr) {
+            return E_POINTER;
         }
-    }
-    auto* elements = static_cast<GUID*>(CoTaskMemAlloc(order.size() * sizeof(GUID)));
-    if (elements == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    std::copy(order.begin(), order.end(), elements);
-    *pages = {static_cast<ULONG>(order.size()), elements};
-    return S_OK;
+        *pages = {0, nullptr};
+        std::vector<CLSID> order;
+        for (const PersistedProperty& property : PropertyMap()) {
+            if (property.page != nullptr &&
+                std::find(order.begin(), order.end(), *property.page) == order.end()) {
+                order.push_back(*property.page);
+            }
+        }
+        auto* elements = static_cast<GUID*>(CoTaskMemAlloc(order.size() * sizeof(GUID)));
+        if (elements == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::copy(order.begin(), order.end(), elements);
+        *pages = {static_cast<ULONG>(order.size()), elements};
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
@@ -581,46 +612,48 @@ HRESULT CConnector::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD ena
 // --- ICategorizeProperties ---
 
 HRESULT CConnector::MapPropertyToCategory(DISPID member, PROPCAT* category) {
-    return ::MapPropertyToCategory(member, category);
+    return ComBoundary([&] { return ::MapPropertyToCategory(member, category); });
 }
 
 HRESULT CConnector::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-    return ::GetCategoryName(category, name);
+    return ComBoundary([&] { return ::GetCategoryName(category, name); });
 }
 
 // --- IPerPropertyBrowsing ---
 
 HRESULT CConnector::GetDisplayString(DISPID member, BSTR* text) {
-    if (text == nullptr) {
-        return E_POINTER;
-    }
-    *text = nullptr;
-    std::optional<std::u16string_view> name;
-    if (member == VarnexDispId::IOType) {
-        name = DeviceTypeDisplayName(properties_.Number(VarnexDispId::IOType));
-    } else if (member == VarnexDispId::Parity) {
-        name = ParityDisplayName(ComBstr::CopyOf(properties_.Text(VarnexDispId::Parity)).View());
-    } else if (ShowsValueAsItIs(member)) {
-        return S_FALSE;
-    } else {
-        // Any other property shows its value as text.
-        ComVariant value;
-        HRESULT hr = GetDispatchProperty(*this, member, &value);
-        if (SUCCEEDED(hr)) {
-            hr = VariantChangeType(&value, &value, 0, VT_BSTR);
+    return ComBoundary([&] {
+        if (text == nullptr) {
+            return E_POINTER;
         }
-        if (SUCCEEDED(hr)) {
-            *text = ComBstr::CopyOf(value.bstrVal).Detach();
+        *text = nullptr;
+        std::optional<std::u16string_view> name;
+        if (member == VarnexDispId::IOType) {
+            name = DeviceTypeDisplayName(properties_.Number(VarnexDispId::IOType));
+        } else if (member == VarnexDispId::Parity) {
+            name = ParityDisplayName(ComBstr::CopyOf(properties_.Text(VarnexDispId::Parity)).View());
+        } else if (ShowsValueAsItIs(member)) {
+            return S_FALSE;
+        } else {
+            // Any other property shows its value as text.
+            ComVariant value;
+            HRESULT hr = GetDispatchProperty(*this, member, &value);
+            if (SUCCEEDED(hr)) {
+                hr = VariantChangeType(&value, &value, 0, VT_BSTR);
+            }
+            if (SUCCEEDED(hr)) {
+                *text = ComBstr::CopyOf(value.bstrVal).Detach();
+            }
+            return hr;
         }
-        return hr;
-    }
-    // A value without display name (an IOType outside the list, an unknown parity letter) is
-    // shown as it is.
-    if (!name) {
-        return S_FALSE;
-    }
-    *text = ComBstr(*name).Detach();
-    return S_OK;
+        // A value without display name (an IOType outside the list, an unknown parity letter) is
+        // shown as it is.
+        if (!name) {
+            return S_FALSE;
+        }
+        *text = ComBstr(*name).Detach();
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::MapPropertyToPage(DISPID member, CLSID* page) {
@@ -638,9 +671,13 @@ HRESULT CConnector::MapPropertyToPage(DISPID member, CLSID* page) {
 }
 
 HRESULT CConnector::GetPredefinedStrings(DISPID member, CALPOLESTR* strings, CADWORD* cookies) {
-    return ::GetPredefinedStrings(member, properties_.Number(VarnexDispId::IOType), strings, cookies);
+    return ComBoundary([&] {
+        return ::GetPredefinedStrings(member, properties_.Number(VarnexDispId::IOType), strings, cookies);
+    });
 }
 
 HRESULT CConnector::GetPredefinedValue(DISPID member, DWORD cookie, VARIANT* value) {
-    return ::GetPredefinedValue(member, properties_.Number(VarnexDispId::IOType), cookie, value);
+    return ComBoundary([&] {
+        return ::GetPredefinedValue(member, properties_.Number(VarnexDispId::IOType), cookie, value);
+    });
 }

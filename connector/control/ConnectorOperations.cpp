@@ -11,6 +11,7 @@
 #include "connector/io/SerialSettingsString.h"
 #include "connector/trace/TraceLog.h"
 #include "platform/com/AmbientProperty.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComVariant.h"
 #include "platform/com/Marshal.h"
 #include "platform/errors/WinError.h"
@@ -87,13 +88,15 @@ private:
 // --- Open ---
 
 HRESULT CConnector::Open() {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::Open", 3);
-    const HRESULT hr = OpenLocked(call);
-    if (FAILED(hr)) {
-        call.Error("CConnector::Open -- Could not open device!", hr);
-    }
-    return call.Return(hr);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::Open", 3);
+        const HRESULT hr = OpenLocked(call);
+        if (FAILED(hr)) {
+            call.Error("CConnector::Open -- Could not open device!", hr);
+        }
+        return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::OpenLocked(const CTraceCall& call) {
@@ -117,11 +120,13 @@ HRESULT CConnector::OpenLocked(const CTraceCall& call) {
         call.Error("CConnector::Open -- OnClose event is currently running!", kBusy);
         hr = kBusy;
     }
+    // Guarded here, so that a device or a registration that cannot be made (no descriptor left)
+    // fails like any other and the name is given back.
     if (SUCCEEDED(hr)) {
-        hr = OpenDevice(call);
+        hr = ComBoundary([&] { return OpenDevice(call); });
     }
     if (SUCCEEDED(hr)) {
-        hr = RegisterOnClose(call);
+        hr = ComBoundary([&] { return RegisterOnClose(call); });
         if (FAILED(hr)) {
             device_.Close(kDeviceTimeoutMs);
         }
@@ -271,52 +276,65 @@ void CConnector::OnCloseInit(void*) {
     CTraceCall call(kControlTrace, "CConnector::OnCloseInit", 3);
 }
 
+// Runs on the device's close watcher, which must not be ended by a throw.
 void CConnector::OnCloseHandler(void* record) {
-    CTraceCall call(kControlTrace, "CConnector::OnCloseHandler", 3);
-    static_cast<COnCloseRecord*>(record)->PostOnClose();
+    ComBoundary([record] {
+        CTraceCall call(kControlTrace, "CConnector::OnCloseHandler", 3);
+        static_cast<COnCloseRecord*>(record)->PostOnClose();
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::OnClose() {
     onCloseRecord_->EnterOnClose();
-    CTraceCall call(kControlTrace, "CConnector::OnClose", 3);
-    if (listening_ && deliveryDepth_ > 0) {
-        // A handler of a delivery runs the host's calls (a dialog, say): the packets after that
-        // delivery wait for it to return, so the close is reported after it. The report stays
-        // counted as running meanwhile.
-        call.Detail("CConnector::OnClose -- reported after the delivery under way");
-        if (std::exchange(closeAfterDelivery_, true)) {
-            onCloseRecord_->LeaveOnClose(); // one report is due already
+    // Counted as running until it returns, however it returns, unless it stays due.
+    struct RunningReport {
+        COnCloseRecord& record;
+        bool ends = true;
+        ~RunningReport() {
+            if (ends) {
+                record.LeaveOnClose();
+            }
         }
-        return call.Return(S_OK);
-    }
-    // The peer's close may reach the host before the packets it sent before: those go first, and
-    // the report comes again once they have been delivered, while the host's thread goes on.
-    if (listening_ && !listener_.DeliveredBeforeClose()) {
-        call.Detail("CConnector::OnClose -- reported once the received data are delivered");
-        const bool waits = listener_.ReportWhenDelivered([record = onCloseRecord_] {
-            record->PostOnClose();
-            record->LeaveOnClose();
-        });
-        if (!waits) {
-            onCloseRecord_->LeaveOnClose(); // one report waits already
+    } report{*onCloseRecord_};
+    return ComBoundary([&] {
+        CTraceCall call(kControlTrace, "CConnector::OnClose", 3);
+        if (listening_ && deliveryDepth_ > 0) {
+            // A handler of a delivery runs the host's calls (a dialog, say): the packets after that
+            // delivery wait for it to return, so the close is reported after it. The report stays
+            // counted as running meanwhile; one report is enough when one is due already.
+            call.Detail("CConnector::OnClose -- reported after the delivery under way");
+            report.ends = std::exchange(closeAfterDelivery_, true);
+            return call.Return(S_OK);
         }
-        return call.Return(S_OK);
-    }
-    const bool wasOpen = open_;
-    const HRESULT hr = Close();
-    // The host learns of every close, also of one whose device reported a failure.
-    if (wasOpen && !open_) {
-        CProxy_IVarnexEvents(events_).Fire_OnClose();
-    }
-    onCloseRecord_->LeaveOnClose();
-    return call.Return(hr);
+        // The peer's close may reach the host before the packets it sent before: those go first,
+        // and the report comes again once they have been delivered, while the host's thread goes
+        // on. It stays counted until then; one report waiting is enough.
+        if (listening_ && !listener_.DeliveredBeforeClose()) {
+            call.Detail("CConnector::OnClose -- reported once the received data are delivered");
+            report.ends = !listener_.ReportWhenDelivered([record = onCloseRecord_] {
+                record->PostOnClose();
+                record->LeaveOnClose();
+            });
+            return call.Return(S_OK);
+        }
+        const bool wasOpen = open_;
+        const HRESULT hr = Close();
+        // The host learns of every close, also of one whose device reported a failure.
+        if (wasOpen && !open_) {
+            CProxy_IVarnexEvents(events_).Fire_OnClose();
+        }
+        return call.Return(hr);
+    });
 }
 
 // --- Close ---
 
 HRESULT CConnector::Close() {
-    std::scoped_lock lock(deviceLock_);
-    return CloseLocked(kDeviceTimeoutMs);
+    return ComBoundary([this] {
+        std::scoped_lock lock(deviceLock_);
+        return CloseLocked(kDeviceTimeoutMs);
+    });
 }
 
 HRESULT CConnector::CloseAtProcessEnd(std::thread::id exitingThread,
@@ -358,7 +376,8 @@ HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
     // The device must not report a close through the record once the control has let go of it.
     device_.SetCallbacks(nullptr, nullptr, nullptr);
     StopListen();
-    const HRESULT hr = device_.Close(deviceTimeoutMs);
+    // The control ends closed and unregistered whatever the device's close does.
+    const HRESULT hr = ComBoundary([&] { return device_.Close(deviceTimeoutMs); });
     open_ = false;
     CInstanceRegistry::Instance().Remove(instanceName_, this);
     closingThread_.store(outerClosing);
@@ -368,59 +387,62 @@ HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
 // --- listen mode ---
 
 HRESULT CConnector::StartListen() {
-    CTraceCall call(kControlTrace, "CConnector::StartListen", 3);
-    TraceInstanceName(instanceName_);
-    if (!open_) {
-        call.Error("CConnector::StartListen -- Device not open!", kNotOpen);
-        return call.Return(kNotOpen);
-    }
-    std::scoped_lock lock(listenLock_);
-    if (listener_.IsStopping()) {
-        call.Error("CConnector::StartListen -- Listen mode is being stopped!", kBusy);
-        return call.Return(kBusy);
-    }
-    if (listening_) {
-        return call.Return(S_OK);
-    }
-    deliveryLink_ = CInternalConnectorLink::Create();
-    deliveryLink_->Attach(*this);
-    CListener::Streams streams;
-    HRESULT hr = MarshalForDelivery(
-        "CConnector::StartListen -- Error when marshalling interface <IInternalConnector> for OnData event!",
-        streams.data);
-    if (SUCCEEDED(hr)) {
-        hr = MarshalForDelivery("CConnector::StartListen -- Error when marshalling interface "
-                                "<IInternalConnector> for OnError event!",
-                                streams.error);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = MarshalForDelivery("CConnector::StartListen -- Error when marshalling interface "
-                                "<IInternalConnector> for OnStateChange event!",
-                                streams.state);
-    }
-    if (FAILED(hr)) {
-        // Streams made before the failure are given to no thread: their marshalling is undone.
-        for (IStream* stream : {streams.data.Get(), streams.error.Get(), streams.state.Get()}) {
-            if (stream != nullptr) {
-                CoReleaseMarshalData(stream);
-            }
+    return ComBoundary([&] {
+        CTraceCall call(kControlTrace, "CConnector::StartListen", 3);
+        TraceInstanceName(instanceName_);
+        if (!open_) {
+            call.Error("CConnector::StartListen -- Device not open!", kNotOpen);
+            return call.Return(kNotOpen);
         }
-        EndDeliveryLink();
+        std::scoped_lock lock(listenLock_);
+        if (listener_.IsStopping()) {
+            call.Error("CConnector::StartListen -- Listen mode is being stopped!", kBusy);
+            return call.Return(kBusy);
+        }
+        if (listening_) {
+            return call.Return(S_OK);
+        }
+        // Made before anything changes: a failure here leaves the control as it was.
+        ReceiveSettings settings = MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_);
+        settings.holdsSenderBack = holdsSenderBack_;
+        deliveryLink_ = CInternalConnectorLink::Create();
+        deliveryLink_->Attach(*this);
+        CListener::Streams streams;
+        HRESULT hr = MarshalForDelivery("CConnector::StartListen -- Error when marshalling interface "
+                                        "<IInternalConnector> for OnData event!",
+                                        streams.data);
+        if (SUCCEEDED(hr)) {
+            hr = MarshalForDelivery("CConnector::StartListen -- Error when marshalling interface "
+                                    "<IInternalConnector> for OnError event!",
+                                    streams.error);
+        }
+        if (SUCCEEDED(hr)) {
+            hr = MarshalForDelivery("CConnector::StartListen -- Error when marshalling interface "
+                                    "<IInternalConnector> for OnStateChange event!",
+                                    streams.state);
+        }
+        if (FAILED(hr)) {
+            // Streams made before the failure are given to no thread: their marshalling is undone.
+            for (IStream* stream : {streams.data.Get(), streams.error.Get(), streams.state.Get()}) {
+                if (stream != nullptr) {
+                    CoReleaseMarshalData(stream);
+                }
+            }
+            EndDeliveryLink();
+            return call.Return(hr);
+        }
+        // On before the threads run: a handler that stops listening while the start still waits for
+        // them finds listen mode on and stops it.
+        listening_ = true;
+        hr = listener_.Start(std::move(streams), std::move(settings));
+        if (FAILED(hr)) {
+            listening_ = false;
+            EndDeliveryLink();
+        } else {
+            CloseOpenControlsAtExitAfterListen();
+        }
         return call.Return(hr);
-    }
-    // On before the threads run: a handler that stops listening while the start still waits for
-    // them finds listen mode on and stops it.
-    listening_ = true;
-    ReceiveSettings settings = MakeReceiveSettings(properties_, codePage_, escapeZeroBytes_);
-    settings.holdsSenderBack = holdsSenderBack_;
-    hr = listener_.Start(std::move(streams), std::move(settings));
-    if (FAILED(hr)) {
-        listening_ = false;
-        EndDeliveryLink();
-    } else {
-        CloseOpenControlsAtExitAfterListen();
-    }
-    return call.Return(hr);
+    });
 }
 
 void CConnector::EndDeliveryLink() {
@@ -440,17 +462,19 @@ HRESULT CConnector::MarshalForDelivery(const char* failure, ComPtr<IStream>& str
 }
 
 HRESULT CConnector::StopListen() {
-    CTraceCall call(kControlTrace, "CConnector::StopListen", 3);
-    TraceInstanceName(instanceName_);
-    std::scoped_lock lock(listenLock_);
-    if (listening_ && !listener_.IsStopping()) {
-        Info("CConnector::StopListen -- Stop Listen", 1);
-        listening_ = false;
-        // From a handler of a delivery, the delivering thread waits for this very call.
-        listener_.Stop(deliveryDepth_ > 0);
-        EndDeliveryLink();
-    }
-    return call.Return(S_OK);
+    return ComBoundary([&] {
+        CTraceCall call(kControlTrace, "CConnector::StopListen", 3);
+        TraceInstanceName(instanceName_);
+        std::scoped_lock lock(listenLock_);
+        if (listening_ && !listener_.IsStopping()) {
+            Info("CConnector::StopListen -- Stop Listen", 1);
+            listening_ = false;
+            // From a handler of a delivery, the delivering thread waits for this very call.
+            listener_.Stop(deliveryDepth_ > 0);
+            EndDeliveryLink();
+        }
+        return call.Return(S_OK);
+    });
 }
 
 // --- event delivery, on the host's thread ---
@@ -460,34 +484,40 @@ HRESULT CConnector::DataReceived(BSTR Data) {
 }
 
 HRESULT CConnector::DataReceivedBatch(ULONG count, BSTR* packets) {
-    CDeliveryScope delivery(*this);
-    const uint64_t session = listener_.Session();
-    for (ULONG i = 0; i < count; ++i) {
-        // A handler that stopped listen mode (or closed) ends the delivery of this session's packets.
-        if (i > 0 && (!listening_ || listener_.IsStopping() || listener_.Session() != session)) {
-            break;
+    return ComBoundary([&] {
+        CDeliveryScope delivery(*this);
+        const uint64_t session = listener_.Session();
+        for (ULONG i = 0; i < count; ++i) {
+            // A handler that stopped listen mode (or closed) ends the delivery of this session's packets.
+            if (i > 0 && (!listening_ || listener_.IsStopping() || listener_.Session() != session)) {
+                break;
+            }
+            CTraceCall call(kControlTrace, "CConnector::DataReceived", 3);
+            CProxy_IVarnexEvents(events_).Fire_OnData(packets[i]);
+            if (GetTraceLevel() >= 4) {
+                Info(platform::Utf16ToAnsi(ComBstr::CopyOf(packets[i]).View()), 3);
+            }
+            call.Return(S_OK);
         }
-        CTraceCall call(kControlTrace, "CConnector::DataReceived", 3);
-        CProxy_IVarnexEvents(events_).Fire_OnData(packets[i]);
-        if (GetTraceLevel() >= 4) {
-            Info(platform::Utf16ToAnsi(ComBstr::CopyOf(packets[i]).View()), 3);
-        }
-        call.Return(S_OK);
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::OnError(LONG hr) {
-    CDeliveryScope delivery(*this);
-    Info("CConnector::OnError <--", 3, hr);
-    CProxy_IVarnexEvents(events_).Fire_OnError(hr);
-    Info("CConnector::OnError -->", 3);
-    return S_OK;
+    return ComBoundary([&] {
+        CDeliveryScope delivery(*this);
+        Info("CConnector::OnError <--", 3, hr);
+        CProxy_IVarnexEvents(events_).Fire_OnError(hr);
+        Info("CConnector::OnError -->", 3);
+        return S_OK;
+    });
 }
 
 HRESULT CConnector::OnStatusChange(VARIANT vStates) {
-    CDeliveryScope delivery(*this);
-    CTraceCall call(kControlTrace, "CConnector::OnStatusChange", 3);
-    CProxy_IVarnexEvents(events_).Fire_OnStatusChange(vStates);
-    return call.Return(S_OK);
+    return ComBoundary([&] {
+        CDeliveryScope delivery(*this);
+        CTraceCall call(kControlTrace, "CConnector::OnStatusChange", 3);
+        CProxy_IVarnexEvents(events_).Fire_OnStatusChange(vStates);
+        return call.Return(S_OK);
+    });
 }

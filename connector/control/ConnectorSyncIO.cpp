@@ -10,6 +10,7 @@
 #include "connector/listen/StateArrayVariant.h"
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/errors/WinError.h"
 #include "platform/text/AnsiText.h"
 
@@ -89,208 +90,224 @@ HRESULT BytesToSend(const CTraceCall& call, LONG wanted, BSTR text, uint32_t cod
 } // namespace
 
 HRESULT CConnector::Read(LONG nBytesToRead, LONG nTimeOut, BSTR* bstrData) {
-    std::scoped_lock lock(deviceLock_);
-    bytesRead_ = -1;
-    CTraceCall call(kControlTrace, "CConnector::Read", 3);
-    TraceInstanceName(instanceName_);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::Read -- Device not open!"));
-    }
-    if (bstrData == nullptr) {
-        return call.Return(E_POINTER);
-    }
-    // A read needs room for at least one byte; the device is not asked for less.
-    if (nBytesToRead < 1) {
-        call.Error("CConnector::Read -- nBytesToRead < 1", E_INVALIDARG);
-        return call.Return(E_INVALIDARG);
-    }
-    std::string bytes;
-    HRESULT read = S_OK;
-    try {
-        read = ReadInPieces(device_, nBytesToRead, nTimeOut, bytes);
-    } catch (const std::bad_alloc&) {
-        read = E_OUTOFMEMORY;
-    }
-    const auto count = static_cast<int32_t>(bytes.size());
-    bytesRead_ = count;
-    if (FAILED(read)) {
-        call.Error("CConnector::Read -- Error when reading from device!", read);
-        return call.Return(read);
-    }
-    call.Detail("CConnector::Read -- Read from device:");
-    call.Dump(reinterpret_cast<const uint8_t*>(bytes.data()), count);
-
-    HRESULT hr = S_OK;
-    try {
-        if (escapeZeroBytes_) {
-            bytes = EscapeNulBytes(bytes);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        bytesRead_ = -1;
+        CTraceCall call(kControlTrace, "CConnector::Read", 3);
+        TraceInstanceName(instanceName_);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::Read -- Device not open!"));
         }
-        hr = DeviceBytesToText(codePage_, bytes, bstrData);
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    }
-    if (GetTraceLevel() >= 3) {
-        const std::string text = platform::Utf16ToAnsi({*bstrData, SysStringLen(*bstrData)});
-        call.Detail(text.c_str(), hr);
-    }
-    return call.Return(hr);
-}
-
-HRESULT CConnector::Write(LONG nBytesToWrite, LONG nTimeOut, BSTR bstrData, LONG* nBytesWritten) {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::Write", 3);
-    TraceInstanceName(instanceName_);
-    if (nBytesWritten == nullptr) {
-        return call.Return(E_POINTER);
-    }
-    HRESULT hr = S_OK;
-    int32_t count = 0;
-    std::string bytes;
-    if (!open_) {
-        hr = NotOpen(call, "CConnector::Write -- Device not open!");
-    } else {
+        if (bstrData == nullptr) {
+            return call.Return(E_POINTER);
+        }
+        // A read needs room for at least one byte; the device is not asked for less.
+        if (nBytesToRead < 1) {
+            call.Error("CConnector::Read -- nBytesToRead < 1", E_INVALIDARG);
+            return call.Return(E_INVALIDARG);
+        }
+        std::string bytes;
+        HRESULT read = S_OK;
         try {
-            hr = BytesToSend(call, nBytesToWrite, bstrData, codePage_, escapeZeroBytes_, bytes);
+            read = ReadInPieces(device_, nBytesToRead, nTimeOut, bytes);
+        } catch (const std::bad_alloc&) {
+            read = E_OUTOFMEMORY;
+        }
+        const auto count = static_cast<int32_t>(bytes.size());
+        bytesRead_ = count;
+        if (FAILED(read)) {
+            call.Error("CConnector::Read -- Error when reading from device!", read);
+            return call.Return(read);
+        }
+        call.Detail("CConnector::Read -- Read from device:");
+        call.Dump(reinterpret_cast<const uint8_t*>(bytes.data()), count);
+
+        HRESULT hr = S_OK;
+        try {
+            if (escapeZeroBytes_) {
+                bytes = EscapeNulBytes(bytes);
+            }
+            hr = DeviceBytesToText(codePage_, bytes, bstrData);
         } catch (const std::bad_alloc&) {
             hr = E_OUTOFMEMORY;
         }
-        if (SUCCEEDED(hr) && !bytes.empty()) {
-            count = static_cast<int32_t>(bytes.size());
-            hr = device_.WriteSync(reinterpret_cast<const uint8_t*>(bytes.data()), count, nTimeOut);
-            if (FAILED(hr)) {
-                call.Error("CConnector::Write -- Error when writing to device!", hr);
+        if (GetTraceLevel() >= 3) {
+            const std::string text = platform::Utf16ToAnsi({*bstrData, SysStringLen(*bstrData)});
+            call.Detail(text.c_str(), hr);
+        }
+        return call.Return(hr);
+    });
+}
+
+HRESULT CConnector::Write(LONG nBytesToWrite, LONG nTimeOut, BSTR bstrData, LONG* nBytesWritten) {
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::Write", 3);
+        TraceInstanceName(instanceName_);
+        if (nBytesWritten == nullptr) {
+            return call.Return(E_POINTER);
+        }
+        HRESULT hr = S_OK;
+        int32_t count = 0;
+        std::string bytes;
+        if (!open_) {
+            hr = NotOpen(call, "CConnector::Write -- Device not open!");
+        } else {
+            try {
+                hr = BytesToSend(call, nBytesToWrite, bstrData, codePage_, escapeZeroBytes_, bytes);
+            } catch (const std::bad_alloc&) {
+                hr = E_OUTOFMEMORY;
+            }
+            if (SUCCEEDED(hr) && !bytes.empty()) {
+                count = static_cast<int32_t>(bytes.size());
+                hr = device_.WriteSync(reinterpret_cast<const uint8_t*>(bytes.data()), count, nTimeOut);
+                if (FAILED(hr)) {
+                    call.Error("CConnector::Write -- Error when writing to device!", hr);
+                }
             }
         }
-    }
-    *nBytesWritten = FAILED(hr) ? -1 : count;
-    return call.Return(hr);
+        *nBytesWritten = FAILED(hr) ? -1 : count;
+        return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::GetStates(VARIANT* pStates) {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::GetStates", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::GetStates -- Device not open!"));
-    }
-    if (pStates == nullptr) {
-        return call.Return(E_POINTER);
-    }
-    uint32_t codes[kMaxStates] = {};
-    int32_t count = kMaxStates;
-    HRESULT hr = device_.GetState(codes, &count);
-    if (FAILED(hr)) {
-        call.Error("CConnector::GetStates -- GetStates!", hr);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::GetStates", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::GetStates -- Device not open!"));
+        }
+        if (pStates == nullptr) {
+            return call.Return(E_POINTER);
+        }
+        uint32_t codes[kMaxStates] = {};
+        int32_t count = kMaxStates;
+        HRESULT hr = device_.GetState(codes, &count);
+        if (FAILED(hr)) {
+            call.Error("CConnector::GetStates -- GetStates!", hr);
+            return call.Return(hr);
+        }
+        CDWORDArray states;
+        hr = states.Init(codes, std::clamp(count, 0, kMaxStates));
+        if (SUCCEEDED(hr)) {
+            hr = states.ToVariant(pStates);
+        }
+        if (FAILED(hr)) {
+            call.Error("CConnector::GetStates -- dwArrStates.ToVariant()!", hr);
+        }
         return call.Return(hr);
-    }
-    CDWORDArray states;
-    hr = states.Init(codes, std::clamp(count, 0, kMaxStates));
-    if (SUCCEEDED(hr)) {
-        hr = states.ToVariant(pStates);
-    }
-    if (FAILED(hr)) {
-        call.Error("CConnector::GetStates -- dwArrStates.ToVariant()!", hr);
-    }
-    return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::GetStateFromArray(LONG nIndex, VARIANT vStates, etag_VX_State* peState) {
-    CTraceCall call(kControlTrace, "CConnector::GetStateFromArray", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::GetStateFromArray -- Device not open!"));
-    }
-    if (peState == nullptr) {
-        return call.Return(E_POINTER);
-    }
-    StateArray states;
-    HRESULT hr = FindStateArray(vStates, states);
-    if (FAILED(hr)) {
-        call.Error("CConnector::GetStateFromArray -- Wrong Array Data Type!", hr);
+    return ComBoundary([&] {
+        CTraceCall call(kControlTrace, "CConnector::GetStateFromArray", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::GetStateFromArray -- Device not open!"));
+        }
+        if (peState == nullptr) {
+            return call.Return(E_POINTER);
+        }
+        StateArray states;
+        HRESULT hr = FindStateArray(vStates, states);
+        if (FAILED(hr)) {
+            call.Error("CConnector::GetStateFromArray -- Wrong Array Data Type!", hr);
+            return call.Return(hr);
+        }
+        const auto none = static_cast<etag_VX_State>(-1);
+        LONG lower = 0;
+        LONG upper = -1;
+        hr = StateArrayBounds(states, lower, upper);
+        if (FAILED(hr) || nIndex < 0 || nIndex > upper) {
+            *peState = none;
+            return call.Return(hr);
+        }
+        uint32_t code = 0;
+        hr = ReadStateCode(states, nIndex, code);
+        *peState = SUCCEEDED(hr) ? static_cast<etag_VX_State>(code) : none;
         return call.Return(hr);
-    }
-    const auto none = static_cast<etag_VX_State>(-1);
-    LONG lower = 0;
-    LONG upper = -1;
-    hr = StateArrayBounds(states, lower, upper);
-    if (FAILED(hr) || nIndex < 0 || nIndex > upper) {
-        *peState = none;
-        return call.Return(hr);
-    }
-    uint32_t code = 0;
-    hr = ReadStateCode(states, nIndex, code);
-    *peState = SUCCEEDED(hr) ? static_cast<etag_VX_State>(code) : none;
-    return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::GetStateArraySize(VARIANT vStates, LONG* pnSize) {
-    CTraceCall call(kControlTrace, "CConnector::GetStateArraySize", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::GetStateArraySize -- Device not open!"));
-    }
-    if (pnSize == nullptr) {
-        return call.Return(E_POINTER);
-    }
-    StateArray states;
-    HRESULT hr = FindStateArray(vStates, states);
-    if (FAILED(hr)) {
-        call.Error(hr == kWrongStateArrayType ? "CConnector::GetStateArraySize -- Wrong Array Data Type!"
-                                              : "CConnector::GetStateArraySize -- Wrong Array Dimension!",
-                   hr);
+    return ComBoundary([&] {
+        CTraceCall call(kControlTrace, "CConnector::GetStateArraySize", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::GetStateArraySize -- Device not open!"));
+        }
+        if (pnSize == nullptr) {
+            return call.Return(E_POINTER);
+        }
+        StateArray states;
+        HRESULT hr = FindStateArray(vStates, states);
+        if (FAILED(hr)) {
+            call.Error(hr == kWrongStateArrayType ? "CConnector::GetStateArraySize -- Wrong Array Data Type!"
+                                                  : "CConnector::GetStateArraySize -- Wrong Array Dimension!",
+                       hr);
+            return call.Return(hr);
+        }
+        LONG lower = 0;
+        LONG upper = -1;
+        hr = StateArrayBounds(states, lower, upper);
+        *pnSize = SUCCEEDED(hr) ? upper - lower + 1 : -1;
         return call.Return(hr);
-    }
-    LONG lower = 0;
-    LONG upper = -1;
-    hr = StateArrayBounds(states, lower, upper);
-    *pnSize = SUCCEEDED(hr) ? upper - lower + 1 : -1;
-    return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::SetStates(VARIANT vStates) {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::SetStates", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::SetStates -- Device not open!"));
-    }
-    CDWORDArray codes;
-    HRESULT hr = codes.FromVariant(&vStates);
-    if (FAILED(hr)) {
-        call.Error("CConnector::SetStates -- Error in SafeArray!", hr);
-        call.Error("CConnector::SetStates -- Error in CDWORDArray!", hr);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::SetStates", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::SetStates -- Device not open!"));
+        }
+        CDWORDArray codes;
+        HRESULT hr = codes.FromVariant(&vStates);
+        if (FAILED(hr)) {
+            call.Error("CConnector::SetStates -- Error in SafeArray!", hr);
+            call.Error("CConnector::SetStates -- Error in CDWORDArray!", hr);
+            return call.Return(hr);
+        }
+        const uint32_t* values = nullptr;
+        int32_t count = 0;
+        codes.GetData(&values, &count);
+        hr = device_.SetState(values, count);
+        if (FAILED(hr)) {
+            call.Error("CConnector::SetStates -- m_Dev.SetState!", hr);
+        }
         return call.Return(hr);
-    }
-    const uint32_t* values = nullptr;
-    int32_t count = 0;
-    codes.GetData(&values, &count);
-    hr = device_.SetState(values, count);
-    if (FAILED(hr)) {
-        call.Error("CConnector::SetStates -- m_Dev.SetState!", hr);
-    }
-    return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::SetSingleState(etag_VX_State eState) {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::SetSingleState", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::SetSingleState -- Device not open!"));
-    }
-    const uint32_t code = static_cast<uint32_t>(eState);
-    const HRESULT hr = device_.SetState(&code, 1);
-    if (FAILED(hr)) {
-        call.Error("CConnector::SetSingleState -- m_Dev.SetState!", hr);
-    }
-    return call.Return(hr);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::SetSingleState", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::SetSingleState -- Device not open!"));
+        }
+        const uint32_t code = static_cast<uint32_t>(eState);
+        const HRESULT hr = device_.SetState(&code, 1);
+        if (FAILED(hr)) {
+            call.Error("CConnector::SetSingleState -- m_Dev.SetState!", hr);
+        }
+        return call.Return(hr);
+    });
 }
 
 HRESULT CConnector::ClearBuffer() {
-    std::scoped_lock lock(deviceLock_);
-    CTraceCall call(kControlTrace, "CConnector::ClearBuffer", 3);
-    if (!open_) {
-        return call.Return(NotOpen(call, "CConnector::ClearBuffer -- Device not open!"));
-    }
-    const HRESULT hr = device_.ClearRXBuffer();
-    if (FAILED(hr)) {
-        // Reported as a failure of the device.
-        IoTrace("CConnector::ClearBuffer -- m_Dev.ClearBuffer!", -1, false, hr, eTraceDevError, 2);
-    }
-    return call.Return(hr);
+    return ComBoundary([&] {
+        std::scoped_lock lock(deviceLock_);
+        CTraceCall call(kControlTrace, "CConnector::ClearBuffer", 3);
+        if (!open_) {
+            return call.Return(NotOpen(call, "CConnector::ClearBuffer -- Device not open!"));
+        }
+        const HRESULT hr = device_.ClearRXBuffer();
+        if (FAILED(hr)) {
+            // Reported as a failure of the device.
+            IoTrace("CConnector::ClearBuffer -- m_Dev.ClearBuffer!", -1, false, hr, eTraceDevError, 2);
+        }
+        return call.Return(hr);
+    });
 }

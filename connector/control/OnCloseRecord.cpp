@@ -1,13 +1,22 @@
 #include "connector/control/OnCloseRecord.h"
 
+#include "connector/control/ControlTrace.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComPtr.h"
 
 namespace {
 
-// Lowers the running count when the posted report is gone, delivered or dropped with its apartment.
+// Counts the report as running from its making until it is gone, delivered or dropped with its
+// apartment.
 struct RunningMark {
-    std::shared_ptr<COnCloseRecord> record;
+    explicit RunningMark(std::shared_ptr<COnCloseRecord> posted) : record(std::move(posted)) {
+        record->EnterOnClose();
+    }
     ~RunningMark() { record->LeaveOnClose(); }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+    std::shared_ptr<COnCloseRecord> record;
 };
 
 } // namespace
@@ -33,10 +42,15 @@ void COnCloseRecord::PostOnClose() {
         }
         apartment = apartment_;
     }
-    EnterOnClose();
-    auto mark = std::make_shared<RunningMark>();
-    mark->record = shared_from_this();
-    apartment.Post([mark] { mark->record->Deliver(); });
+    const HRESULT hr = ComBoundary([&] {
+        auto mark = std::make_shared<RunningMark>(shared_from_this());
+        apartment.Post([mark] { mark->record->Deliver(); });
+        return S_OK;
+    });
+    if (FAILED(hr)) {
+        kControlTrace.write("COnCloseRecord::PostOnClose -- the close could not be reported!", -1, false, hr,
+                            kControlTrace.errorType, kControlTrace.errorLevel);
+    }
 }
 
 void COnCloseRecord::Deliver() {

@@ -22,7 +22,8 @@ public:
     void Revoke();
 
     // Any thread: posts the report to the control's apartment. The running count rises now and
-    // falls once the report has been delivered or dropped.
+    // falls once the report has been delivered or dropped. Never throws: a report that cannot be
+    // made (no memory) is traced and lost.
     void PostOnClose();
 
     // The reports under way; a control refuses to open again meanwhile.

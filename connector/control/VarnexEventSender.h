@@ -4,7 +4,9 @@
 #include "platform/com/Variant.h"
 
 // The senders of _IVarnexEvents: each calls every connected sink's IDispatch::Invoke in connection
-// order with its own copy of the parameters; a sink that fails does not stop the others.
+// order with its own copy of the parameters; a sink that fails or throws does not stop the others.
+// Nothing is thrown to the caller: a sink the event could not reach (no memory for its copy) is
+// traced.
 class CProxy_IVarnexEvents {
 public:
     explicit CProxy_IVarnexEvents(ConnectionPoint& point) : point_(point) {}

@@ -8,6 +8,7 @@
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComponentExports.h"
 #include "platform/system/ModulePath.h"
 
@@ -37,16 +38,18 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
-    if (clsid == CLSID_Varnex2) {
-        return ComClassFactory<CConnector>::Create()->QueryInterface(riid, object);
-    }
-    if (clsid == CLSID_PropConnection) {
-        return ComClassFactory<CPropConnection>::Create()->QueryInterface(riid, object);
-    }
-    if (clsid == CLSID_PropTransmission) {
-        return ComClassFactory<CPropTransmission>::Create()->QueryInterface(riid, object);
-    }
-    return CLASS_E_CLASSNOTAVAILABLE;
+    return ComBoundary([&] {
+        if (clsid == CLSID_Varnex2) {
+            return ComClassFactory<CConnector>::Create()->QueryInterface(riid, object);
+        }
+        if (clsid == CLSID_PropConnection) {
+            return ComClassFactory<CPropConnection>::Create()->QueryInterface(riid, object);
+        }
+        if (clsid == CLSID_PropTransmission) {
+            return ComClassFactory<CPropTransmission>::Create()->QueryInterface(riid, object);
+        }
+        return CLASS_E_CLASSNOTAVAILABLE;
+    });
 }
 
 HRESULT DllCanUnloadNow() {
@@ -54,20 +57,24 @@ HRESULT DllCanUnloadNow() {
 }
 
 HRESULT DllRegisterServer() {
-    WriteTrace("DllRegisterServer <-- ", -1, false, 0, eTraceInfo, 3);
-    const std::optional<std::string> path = platform::ModulePathOf(&kModuleAnchor);
-    const HRESULT hr = path ? RegisterVarnexClasses(*path) : SELFREG_E_CLASS;
-    if (std::optional<platform::SharedLibrary> library = LoadProxyStub(&kModuleAnchor)) {
-        RegisterProxyStubLibrary(*library);
-        ProxyStubLibrary() = std::move(library);
-    }
-    WriteTrace("DllRegisterServer --> ", -1, false, hr, eTraceInfo, 3);
-    return hr;
+    return ComBoundary([] {
+        WriteTrace("DllRegisterServer <-- ", -1, false, 0, eTraceInfo, 3);
+        const std::optional<std::string> path = platform::ModulePathOf(&kModuleAnchor);
+        const HRESULT hr = path ? RegisterVarnexClasses(*path) : SELFREG_E_CLASS;
+        if (std::optional<platform::SharedLibrary> library = LoadProxyStub(&kModuleAnchor)) {
+            RegisterProxyStubLibrary(*library);
+            ProxyStubLibrary() = std::move(library);
+        }
+        WriteTrace("DllRegisterServer --> ", -1, false, hr, eTraceInfo, 3);
+        return hr;
+    });
 }
 
 HRESULT DllUnregisterServer() {
-    WriteTrace("DllUnregisterServer <-- ", -1, false, 0, eTraceInfo, 3);
-    const HRESULT hr = UnregisterVarnexClasses();
-    WriteTrace("DllUnregisterServer --> ", -1, false, hr, eTraceInfo, 3);
-    return hr;
+    return ComBoundary([] {
+        WriteTrace("DllUnregisterServer <-- ", -1, false, 0, eTraceInfo, 3);
+        const HRESULT hr = UnregisterVarnexClasses();
+        WriteTrace("DllUnregisterServer --> ", -1, false, hr, eTraceInfo, 3);
+        return hr;
+    });
 }

@@ -6,6 +6,7 @@
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/PortTransfer.h"
 #include "connector/io/SocketStateTable.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
@@ -144,15 +145,13 @@ HRESULT CTCPIO::Open(const char* device, int32_t timeoutMs, const char* extra) {
 
 HRESULT CTCPIO::Attach(platform::UniqueFd socket, const CTraceCall& call) {
     std::shared_ptr<Connection> connection;
-    try {
+    const HRESULT hr = ComBoundary([&] {
         connection = std::make_shared<Connection>(std::move(socket));
-    } catch (const std::system_error& error) {
-        const HRESULT hr = platform::HResultFromErrno(error.code().value());
+        return S_OK;
+    });
+    if (FAILED(hr)) {
         call.Error("CTCPIO::Open -- WSACreateEvent()", hr);
         return hr;
-    } catch (const std::bad_alloc&) {
-        call.Error("CTCPIO::Open -- WSACreateEvent()", E_OUTOFMEMORY);
-        return E_OUTOFMEMORY;
     }
     std::scoped_lock lock(lock_);
     connection_ = std::move(connection);

@@ -1,6 +1,7 @@
 #include "connector/proxy/InternalConnectorProxyFactory.h"
 
 #include "connector/proxy/InternalConnectorProxy.h"
+#include "platform/com/ComBoundary.h"
 
 HRESULT CInternalConnectorProxyFactory::CreateProxy(IProxyChannel* channel, REFIID riid, void** proxy) {
     if (channel == nullptr || proxy == nullptr) {
@@ -10,5 +11,5 @@ HRESULT CInternalConnectorProxyFactory::CreateProxy(IProxyChannel* channel, REFI
     if (riid != IID_IInternalConnector && riid != IID_IUnknown) {
         return E_NOINTERFACE;
     }
-    return CInternalConnectorProxy::Create(channel)->QueryInterface(riid, proxy);
+    return ComBoundary([&] { return CInternalConnectorProxy::Create(channel)->QueryInterface(riid, proxy); });
 }

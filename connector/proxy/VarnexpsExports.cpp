@@ -2,6 +2,7 @@
 #include "connector/control/IInternalConnector.h"
 #include "connector/proxy/InternalConnectorProxyFactory.h"
 #include "connector/proxy/VarnexpsClassIds.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/ComponentExports.h"
 #include "platform/com/ComponentRegistration.h"
 #include "platform/system/ModulePath.h"
@@ -28,7 +29,8 @@ HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
     if (clsid != CLSID_InternalConnectorProxyFactory) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    return CInternalConnectorProxyFactory::Create()->QueryInterface(riid, object);
+    return ComBoundary(
+        [&] { return CInternalConnectorProxyFactory::Create()->QueryInterface(riid, object); });
 }
 
 HRESULT DllCanUnloadNow() {
@@ -36,17 +38,21 @@ HRESULT DllCanUnloadNow() {
 }
 
 HRESULT DllRegisterServer() {
-    const std::optional<std::string> path = platform::ModulePathOf(&kModuleAnchor);
-    HRESULT hr = path ? RegisterInprocServer(kProxyFactory, *path) : SELFREG_E_CLASS;
-    if (SUCCEEDED(hr)) {
-        hr = RegisterProxyStub(IID_IInternalConnector, "IInternalConnector",
-                               CLSID_InternalConnectorProxyFactory);
-    }
-    return hr;
+    return ComBoundary([] {
+        const std::optional<std::string> path = platform::ModulePathOf(&kModuleAnchor);
+        HRESULT hr = path ? RegisterInprocServer(kProxyFactory, *path) : SELFREG_E_CLASS;
+        if (SUCCEEDED(hr)) {
+            hr = RegisterProxyStub(IID_IInternalConnector, "IInternalConnector",
+                                   CLSID_InternalConnectorProxyFactory);
+        }
+        return hr;
+    });
 }
 
 HRESULT DllUnregisterServer() {
-    const HRESULT hr = UnregisterProxyStub(IID_IInternalConnector);
-    const HRESULT classHr = UnregisterInprocServer(kProxyFactory);
-    return FAILED(hr) ? hr : classHr;
+    return ComBoundary([] {
+        const HRESULT hr = UnregisterProxyStub(IID_IInternalConnector);
+        const HRESULT classHr = UnregisterInprocServer(kProxyFactory);
+        return FAILED(hr) ? hr : classHr;
+    });
 }

@@ -1,6 +1,7 @@
 #include "connector/trace/TraceLog.h"
 
 #include "connector/trace/TraceLine.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/files/PrivateLogFile.h"
 #include "platform/files/TemporaryFolder.h"
 
@@ -48,18 +49,23 @@ std::string FormatTraceTime() {
     return stamp;
 }
 
+// Never throws: it runs in destructors and at every boundary of the connector, so a line that
+// cannot be composed (no memory) is left out.
 void WriteTrace(const char* text, int32_t length, bool hexDump, int32_t code, int32_t type, int32_t level) {
-    // The path is fixed by the first call, even one that writes nothing.
-    const std::string& path = TraceLogPath();
-    if (GetTraceLevel() < level) {
-        return;
-    }
-    std::scoped_lock lock(g_traceLock);
-    // The file is opened per line and never kept, so it can be read, moved or deleted meanwhile.
-    const platform::UniqueFile file = platform::OpenPrivateLog(path);
-    if (!file) {
-        return;
-    }
-    const std::string line = ComposeTraceLine(FormatTraceTime(), type, code, text, length, hexDump);
-    std::fwrite(line.data(), 1, line.size(), file.get());
+    ComBoundary([&] {
+        // The path is fixed by the first call, even one that writes nothing.
+        const std::string& path = TraceLogPath();
+        if (GetTraceLevel() < level) {
+            return S_OK;
+        }
+        std::scoped_lock lock(g_traceLock);
+        // The file is opened per line and never kept, so it can be read, moved or deleted meanwhile.
+        const platform::UniqueFile file = platform::OpenPrivateLog(path);
+        if (!file) {
+            return S_OK;
+        }
+        const std::string line = ComposeTraceLine(FormatTraceTime(), type, code, text, length, hexDump);
+        std::fwrite(line.data(), 1, line.size(), file.get());
+        return S_OK;
+    });
 }
