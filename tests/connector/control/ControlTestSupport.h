@@ -8,11 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 // Shorthands for tests that drive a control by DISPID, as hosts do.
 namespace control_test {
+
+// Runs the registration tool with `arguments`; its exit code, -1 when it did not exit.
+inline int Regsvr(const std::string& arguments) {
+    const std::string command = std::string(REGSVR_COMMAND) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 inline ComVariant Text(std::u16string_view text) {
     return ComVariant::FromBstr(ComBstr(text).Detach());

@@ -27,12 +27,6 @@ using namespace control_test;
 using testing_support::ScopedEnv;
 using testing_support::ScopedTempDir;
 
-int Regsvr(const std::string& arguments) {
-    const std::string command = std::string(REGSVR_COMMAND) + " " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ClassKey(const CLSID& clsid, std::string_view below = {}) {
     std::string key = ClassesRootKey("CLSID\\" + GuidToString(clsid));
     return below.empty() ? key : key + "\\" + std::string(below);
