@@ -804,6 +804,28 @@ TEST_F(DravikProgramTest, SigtermWhenTheLogFolderIsGoneNamesWhereTheDataWereLeft
 }
 
 TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIconWhenATrayHostRuns) {
+    // What a normal start shows: the window's size, and its upper left part (menus, tool bar, the
+    // summary's caption and labels), where nothing changes from one start to the next.
+    const auto upperLeft = [&](Window window) {
+        const auto [left, top, right, bottom] = screen_.ClientArea(window);
+        return screen_.Pixels(left, top, 190, 180);
+    };
+    const auto size = [&](Window window) {
+        const auto [left, top, right, bottom] = screen_.ClientArea(window);
+        return std::pair(right - left, bottom - top);
+    };
+    std::pair<int, int> normalSize;
+    std::vector<unsigned long> normalUpperLeft;
+    {
+        Program program({Demo([](CDocumentSettings&) {}).string()});
+        const Window frame = ShownDemoWindow();
+        ASSERT_NE(frame, 0u);
+        std::this_thread::sleep_for(1s);
+        normalSize = size(frame);
+        normalUpperLeft = upperLeft(frame);
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+    }
     const struct {
         bool systemTray;
         bool trayHost;
@@ -834,6 +856,11 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
             screen_.Click(icon);
             EXPECT_TRUE(WaitFor([&] { return screen_.WmState(frame) == 1 && screen_.IsMapped(frame); }));
             EXPECT_TRUE(WaitFor([&] { return screen_.TrayIcon() == 0; }));
+            // Back as after a normal start: its size, and its form neither shifted nor cut off.
+            EXPECT_TRUE(WaitFor([&] { return size(frame) == normalSize; }))
+                << size(frame).first << "x" << size(frame).second;
+            EXPECT_TRUE(WaitFor([&] { return upperLeft(frame) == normalUpperLeft; }, 3s))
+                << "the form is not shown as after a normal start";
         }
         kill(program.Pid(), SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
