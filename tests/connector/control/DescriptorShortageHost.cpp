@@ -24,10 +24,14 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
 constexpr auto kPacketWait = std::chrono::seconds(5);
+constexpr auto kSettleStep = std::chrono::milliseconds(20);
+constexpr int kSettledRounds = 5;
+constexpr int kMostSettleRounds = 250;
 
 struct Settings {
     LONG ioType;
@@ -149,6 +153,18 @@ std::set<int> OpenDescriptors() {
     return open;
 }
 
+// Waits until the descriptors stay as they are for a while: what a control let go of may be
+// closed a little later by threads that are still ending.
+void WaitUntilDescriptorsSettle() {
+    std::set<int> last = OpenDescriptors();
+    for (int steady = 0, round = 0; steady < kSettledRounds && round < kMostSettleRounds; ++round) {
+        std::this_thread::sleep_for(kSettleStep);
+        std::set<int> now = OpenDescriptors();
+        steady = now == last ? steady + 1 : 0;
+        last = std::move(now);
+    }
+}
+
 // The descriptor limit under which exactly `free` numbers are left unused.
 rlim_t LimitLeaving(int free) {
     const std::set<int> open = OpenDescriptors();
@@ -179,6 +195,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    WaitUntilDescriptorsSettle();
     rlimit saved{};
     getrlimit(RLIMIT_NOFILE, &saved);
     rlimit lowered = saved;
