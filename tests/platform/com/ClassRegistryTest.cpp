@@ -42,60 +42,63 @@ protected:
 // Registered with the real regsvr command and created by ProgID and class id, as the program creates
 // the connector, then called by DISPID.
 TEST_F(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
-    ScopedApartment apartment;
-    ASSERT_EQ(Regsvr(COM_TEST_COMPONENT), 0);
+    // A marshalling test leaves its proxy factory, an object of the library, for the rest of its process.
+    testing_support::RunInProcessOfItsOwn([&] {
+        ScopedApartment apartment;
+        ASSERT_EQ(Regsvr(COM_TEST_COMPONENT), 0);
 
-    platform::Registry registry;
-    const std::string classKey = ClassesRootKey("CLSID\\" + GuidToString(CLSID_TestTarget));
-    EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", ""), std::string(COM_TEST_COMPONENT));
-    EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
-    EXPECT_EQ(registry.GetString(ClassesRootKey("ComTest.Target\\CurVer"), ""), "ComTest.Target.1");
-    EXPECT_TRUE(
-        registry.KeyExists(classKey + "\\Implemented Categories\\" + GuidToString(CATID_SafeForScripting)));
+        platform::Registry registry;
+        const std::string classKey = ClassesRootKey("CLSID\\" + GuidToString(CLSID_TestTarget));
+        EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", ""), std::string(COM_TEST_COMPONENT));
+        EXPECT_EQ(registry.GetString(classKey + "\\InprocServer32", "ThreadingModel"), "Apartment");
+        EXPECT_EQ(registry.GetString(ClassesRootKey("ComTest.Target\\CurVer"), ""), "ComTest.Target.1");
+        EXPECT_TRUE(registry.KeyExists(classKey + "\\Implemented Categories\\" +
+                                       GuidToString(CATID_SafeForScripting)));
 
-    for (const char16_t* progId : {u"ComTest.Target", u"ComTest.Target.1"}) {
+        for (const char16_t* progId : {u"ComTest.Target", u"ComTest.Target.1"}) {
+            CLSID clsid{};
+            ASSERT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
+            EXPECT_EQ(clsid, CLSID_TestTarget);
+        }
+
+        ComPtr<IDispatch> object;
+        ASSERT_EQ(CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                   object.ReceiveVoid()),
+                  S_OK);
+        std::u16string name = u"ADD";
+        LPOLESTR names[] = {name.data()};
+        DISPID add = 0;
+        ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &add), S_OK);
+        ComVariant sum;
+        ASSERT_EQ(InvokeMethod(*object, add, DISPATCH_METHOD,
+                               {ComVariant::FromLong(2), ComVariant::FromLong(40)}, &sum),
+                  S_OK);
+        EXPECT_EQ(sum.lVal, 42);
+        ComVariant text = ComVariant::FromBstr(SysAllocString(u"device"));
+        ASSERT_EQ(InvokeMethod(*object, 1, DISPATCH_PROPERTYPUT, {text}, nullptr), S_OK);
+        ComVariant back;
+        ASSERT_EQ(InvokeMethod(*object, 1, DISPATCH_PROPERTYGET, {}, &back), S_OK);
+        EXPECT_EQ(std::u16string(back.bstrVal), u"device");
+
+        // The library CoCreateInstance loaded is the one a second load finds: its lock count is shared.
+        auto library = platform::SharedLibrary::Open(COM_TEST_COMPONENT);
+        ASSERT_TRUE(library);
+        auto* canUnloadNow = library->Function<HRESULT()>("DllCanUnloadNow");
+        ASSERT_NE(canUnloadNow, nullptr);
+        EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object of the library is alive";
+        ComPtr<IStream> platformObject;
+        platformObject.Attach(SHCreateMemStream(nullptr, 0));
+        object = nullptr;
+        EXPECT_EQ(canUnloadNow(), S_OK) << "objects of other libraries do not count";
+
+        ASSERT_EQ(Regsvr(std::string("-u ") + COM_TEST_COMPONENT), 0);
+        ComPtr<IDispatch> none;
+        EXPECT_EQ(CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                   none.ReceiveVoid()),
+                  REGDB_E_CLASSNOTREG);
         CLSID clsid{};
-        ASSERT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
-        EXPECT_EQ(clsid, CLSID_TestTarget);
-    }
-
-    ComPtr<IDispatch> object;
-    ASSERT_EQ(CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               object.ReceiveVoid()),
-              S_OK);
-    std::u16string name = u"ADD";
-    LPOLESTR names[] = {name.data()};
-    DISPID add = 0;
-    ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &add), S_OK);
-    ComVariant sum;
-    ASSERT_EQ(InvokeMethod(*object, add, DISPATCH_METHOD, {ComVariant::FromLong(2), ComVariant::FromLong(40)},
-                           &sum),
-              S_OK);
-    EXPECT_EQ(sum.lVal, 42);
-    ComVariant text = ComVariant::FromBstr(SysAllocString(u"device"));
-    ASSERT_EQ(InvokeMethod(*object, 1, DISPATCH_PROPERTYPUT, {text}, nullptr), S_OK);
-    ComVariant back;
-    ASSERT_EQ(InvokeMethod(*object, 1, DISPATCH_PROPERTYGET, {}, &back), S_OK);
-    EXPECT_EQ(std::u16string(back.bstrVal), u"device");
-
-    // The library CoCreateInstance loaded is the one a second load finds: its lock count is shared.
-    auto library = platform::SharedLibrary::Open(COM_TEST_COMPONENT);
-    ASSERT_TRUE(library);
-    auto* canUnloadNow = library->Function<HRESULT()>("DllCanUnloadNow");
-    ASSERT_NE(canUnloadNow, nullptr);
-    EXPECT_EQ(canUnloadNow(), S_FALSE) << "an object of the library is alive";
-    ComPtr<IStream> platformObject;
-    platformObject.Attach(SHCreateMemStream(nullptr, 0));
-    object = nullptr;
-    EXPECT_EQ(canUnloadNow(), S_OK) << "objects of other libraries do not count";
-
-    ASSERT_EQ(Regsvr(std::string("-u ") + COM_TEST_COMPONENT), 0);
-    ComPtr<IDispatch> none;
-    EXPECT_EQ(
-        CoCreateInstance(CLSID_TestTarget, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, none.ReceiveVoid()),
-        REGDB_E_CLASSNOTREG);
-    CLSID clsid{};
-    EXPECT_EQ(CLSIDFromProgID(u"ComTest.Target", &clsid), CO_E_CLASSSTRING);
+        EXPECT_EQ(CLSIDFromProgID(u"ComTest.Target", &clsid), CO_E_CLASSSTRING);
+    });
 }
 
 TEST_F(ClassRegistry, RegsvrReportsWhatItCannotDo) {
