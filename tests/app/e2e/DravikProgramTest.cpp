@@ -900,8 +900,9 @@ TEST_F(DravikProgramTest, MinimisedThroughTheWindowManagerTheWindowWaitsBehindTh
                 if (trayHost) {
                     Window icon = 0;
                     ASSERT_TRUE(WaitFor([&] { return (icon = screen_.TrayIcon()) != 0; }));
-                    EXPECT_EQ(screen_.WmState(frame), 0);
-                    EXPECT_FALSE(screen_.IsMapped(frame));
+                    // The icon may show before the window manager has taken the window off.
+                    EXPECT_TRUE(
+                        WaitFor([&] { return screen_.WmState(frame) == 0 && !screen_.IsMapped(frame); }));
                     screen_.Click(icon);
                     EXPECT_TRUE(WaitFor([&] { return screen_.TrayIcon() == 0; }));
                 } else {
