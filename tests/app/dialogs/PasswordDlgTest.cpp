@@ -106,9 +106,12 @@ TEST(PasswordDlgTest, NewPasswordIsRefusedUntilTypedTwiceWithFourCharacters) {
         Click(Control<wxCheckBox>(dialog, CPasswordDlg::IDC_LOCK_INTERFACE));
         ASSERT_TRUE(YieldUntil(
             [&] { return Control<wxCheckBox>(dialog, CPasswordDlg::IDC_LOCK_INTERFACE).GetValue(); }));
+        okHandled = false;
         Click(Control<wxButton>(dialog, wxID_OK));
     });
     ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    // The call the last click's handler queued runs while its flag still exists, not in a later test.
+    EXPECT_TRUE(YieldUntil([&] { return okHandled; }));
 
     ASSERT_EQ(answers.Shown().size(), 3u);
     EXPECT_EQ(answers.Shown()[0].title, "Password");
