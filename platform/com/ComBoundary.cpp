@@ -7,10 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-// Not checked by the undefined-behaviour sanitizer's vptr check: the check proves memory readable
-// through a pipe, which a process out of descriptors cannot make, so it would report every
-// exception of a shortage; the runtime has matched the exception's type already.
-__attribute__((no_sanitize("vptr"))) HRESULT HResultFromCaughtException() noexcept {
+HRESULT HResultFromCaughtException() noexcept {
     try {
         throw;
     } catch (const std::bad_alloc&) {

@@ -36,10 +36,7 @@ thread_local ExitSignal exitSignal;
 
 } // namespace
 
-// Not checked by the undefined-behaviour sanitizer's vptr check, which needs a descriptor for a
-// pipe and so fails for every exception of a shortage of descriptors (see ComBoundary.cpp).
-__attribute__((no_sanitize("vptr"))) std::optional<ThreadHandle>
-ThreadHandle::Start(std::function<uint32_t()> body) {
+std::optional<ThreadHandle> ThreadHandle::Start(std::function<uint32_t()> body) {
     try {
         auto state = std::make_shared<ThreadExitState>();
         std::thread([state, body = std::move(body)] {

@@ -228,9 +228,6 @@ protected:
     ScopedEnv registryPath{"DRAVIK_REGISTRY", (folder.Path() / "registry").string()};
 
     void SetUp() override {
-#ifdef VPTR_CHECK_NEEDS_DESCRIPTORS
-        GTEST_SKIP() << "the sanitizer's vptr check needs descriptors of its own";
-#endif
         ASSERT_EQ(Regsvr(std::filesystem::canonical(VARNEX_LIBRARY).string()), 0);
     }
 };
