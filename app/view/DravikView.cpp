@@ -430,11 +430,28 @@ void CDravikView::OnClearProtocol() {
     form_->protocol->Clear();
 }
 
-void CDravikView::OnStartStopCommand(wxCommandEvent&) {
-    script_.RunWhenIdle([this] { OnStartStop(); });
+void CDravikView::OnStartStopCommand(wxCommandEvent& event) {
+    // Only the form's button toggles. Start and Stop from the menu, the tool bar or a lost
+    // connection ask for their own state as it is when they run: the stop a lost connection queues
+    // while the operator's own stop closes it must not start the acquisition again.
+    const int id = event.GetId();
+    script_.RunWhenIdle([this, id] {
+        if (id == command_ids::IDC_START) {
+            OnStartStop();
+        } else if (id == command_ids::ID_COMMUNICATION_STOP) {
+            Stop();
+        } else {
+            Start(1);
+        }
+    });
 }
 void CDravikView::OnRestartCommand(wxCommandEvent&) {
-    script_.RunWhenIdle([this] { OnRestart(); });
+    // A restart a lost connection queued is void once the operator has stopped.
+    script_.RunWhenIdle([this] {
+        if (running_ != 0) {
+            OnRestart();
+        }
+    });
 }
 void CDravikView::OnClearCommand(wxCommandEvent&) {
     OnClearProtocol();

@@ -1,3 +1,4 @@
+#include "app/CommandIds.h"
 #include "app/view/DravikForm.h"
 #include "connector/control/VarnexDispIds.h"
 #include "connector/listen/DroppedPackets.h"
@@ -87,7 +88,7 @@ TEST_F(DravikViewTest, PacketsFromASerialLineAreShownCountedAndLogged) {
     EXPECT_EQ(answers.Shown()[0].message, "Do you want to stop data acquisition?.");
     EXPECT_FALSE(view_->IsRunning());
     EXPECT_EQ(Status(*view_), "Stopped...");
-    EXPECT_EQ(view_->Form()->startButton->GetLabel(), "Start");
+    EXPECT_EQ(view_->Form()->startButton->GetLabel().utf8_string(), "Start");
     EXPECT_FALSE(view_->Form()->testDataButton->IsEnabled());
     EXPECT_EQ(frame_->states.back(), eAcquisitionStopped);
     EXPECT_EQ(view_->Form()->nextLogFile->GetValue(), "---");
@@ -400,6 +401,29 @@ TEST_F(DravikViewTest, DecliningTheStopOfALostConnectionStopsAndKeepsTheData) {
     EXPECT_THAT(ReadAll(temp), MatchesRegex("[0-9:]{8} - kept\n[0-9:]{8} - Connection Lost - Stopping.\n"));
     EXPECT_FALSE(fs::exists(logs.Path() / "log.txt"));
     fs::remove(temp);
+}
+
+// The connection is lost while the operator clicks Stop: the stop or restart the lost connection
+// queued comes after the operator's stop has closed it, and leaves the acquisition stopped; it is
+// never taken as a second click on the button (a new start).
+TEST_F(DravikViewTest, AStopOrRestartOfALostConnectionThatComesAfterTheOperatorsStopLeavesItStopped) {
+    for (const int retries : {0, 1}) {
+        SCOPED_TRACE(retries != 0 ? "restart queued" : "stop queued");
+        Settings().Varnex.Recover = 1;
+        Settings().Varnex.ConnectionRetries = retries;
+        view_->Start(1);
+        ASSERT_TRUE(view_->IsRunning());
+        LoseConnection();
+        wxCommandEvent click(wxEVT_BUTTON, command_ids::IDC_START);
+        view_->Form()->startButton->ProcessWindowEvent(click);
+        EXPECT_FALSE(view_->IsRunning());
+        bool queuedDone = false;
+        view_->CallAfter([&] { queuedDone = true; });
+        ASSERT_TRUE(RunUntil([&] { return queuedDone; }));
+        EXPECT_FALSE(view_->IsRunning());
+        EXPECT_EQ(CountLines("Restart"), 0u);
+        EXPECT_EQ(view_->Form()->startButton->GetLabel().utf8_string(), "Start");
+    }
 }
 
 TEST_F(DravikViewRunTest, NetworkDeviceGetsItsKeepAliveInTheServiceText) {
