@@ -1,11 +1,14 @@
 #include "platform/files/WholeFile.h"
 
 #include "platform/errors/LastError.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -50,19 +53,31 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-    const std::string temporary = path + ".tmp";
-    UniqueFd fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+bool ReplaceFileAtomically(const std::string& path, std::string_view content, mode_t newFileMode) {
+    const std::optional<std::string> target = FollowLinks(path);
+    if (!target) {
+        return FailWithErrno();
+    }
+    struct stat replaced {};
+    const bool replacing = stat(target->c_str(), &replaced) == 0;
+    std::string temporary = *target + ".XXXXXX";
+    UniqueFd fd(mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.IsValid()) {
         return FailWithErrno();
     }
-    if (!WriteAll(fd.Get(), content) || fsync(fd.Get()) != 0 || close(fd.Release()) != 0 ||
-        rename(temporary.c_str(), path.c_str()) != 0) {
+    if (replacing) {
+        TakeOwnershipOf(fd.Get(), replaced);
+    }
+    // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+    const mode_t mode = replacing ? replaced.st_mode & 07777 : newFileMode;
+    if (fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), content) || fsync(fd.Get()) != 0 ||
+        close(fd.Release()) != 0 || rename(temporary.c_str(), target->c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
         SetLastErrorFromErrno(error);
         return false;
     }
+    SyncFolderOf(*target);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -10,10 +11,13 @@ namespace platform {
 // does not exist).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// Replaces the file's content atomically: writes "<path>.tmp" (mode 0600), flushes it to disk
-// and renames it over path, so a reader sees the old or the new content, never a mix, and a
-// crash leaves the old file. Concurrent callers for one path must hold a lock of their own.
-// false with the last error set; the file is then unchanged.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+// Replaces the file's content atomically: writes a temporary file of its own beside the file,
+// flushes it to disk and renames it over the file, so a reader sees the old or the new content,
+// never a mix, and a crash leaves the old file. A symbolic link stays, and the file it points to
+// is replaced. A replaced file keeps its permissions and, as far as the process may, its owner
+// and group; a new file gets `newFileMode`. Concurrent callers each replace the file whole and
+// the last one's content stays; callers that read, change and write back must hold a lock of
+// their own. false with the last error set; the file is then unchanged.
+bool ReplaceFileAtomically(const std::string& path, std::string_view content, mode_t newFileMode = 0600);
 
 } // namespace platform

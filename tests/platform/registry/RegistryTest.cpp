@@ -128,7 +128,23 @@ TEST_F(RegistryTest, WritesItsOwnReadableFormat) {
                                     "[Software\\Calvaro\\Dravik]\n"
                                     "@=\"tab\\x09here\"\n"
                                     "\"Count\"=dword:0000000a\n");
-    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+    // Only the file and its lock: no temporary file stays.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()),
+              2);
+}
+
+// The registry file named by a link (a profile kept elsewhere): a change is written where the link
+// points, and the link stays.
+TEST_F(RegistryTest, AChangeThroughALinkWritesTheFileItPointsTo) {
+    const fs::path kept = folder_.Path() / "kept" / "registry";
+    fs::create_directories(kept.parent_path());
+    fs::create_directories(fs::path(path_).parent_path());
+    fs::create_symlink(kept, path_);
+    ASSERT_TRUE(registry_.SetString("Software\\Calvaro", "v", "first"));
+    ASSERT_TRUE(registry_.SetString("Software\\Calvaro", "w", "second"));
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "v"), "first");
+    EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "w"), "second");
 }
 
 TEST_F(RegistryTest, ACorruptFileIsReportedAndNeverRewritten) {
