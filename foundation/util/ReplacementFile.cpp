@@ -1,6 +1,7 @@
 #include "foundation/util/ReplacementFile.h"
 
 #include "foundation/util/SystemPath.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/UniqueFd.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <sys/file.h>
@@ -40,15 +42,6 @@ std::string RandomSuffix() {
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// Makes a directory entry's change durable; a file system that cannot sync directories loses
-// nothing but that guarantee.
-void SyncDirectory(const std::string& directory) {
-    const platform::UniqueFd fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.IsValid()) {
-        fsync(fd.Get());
-    }
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -113,20 +106,26 @@ bool StillPresentOnceLocked(int fd) {
 
 } // namespace
 
-CReplacementFile::CReplacementFile(const char* targetPath) : target_(ToSystemPath(targetPath)) {
-    struct stat existing {};
-    replacing_ = stat(target_.c_str(), &existing) == 0;
+CReplacementFile::CReplacementFile(const char* targetPath) {
+    // A name that is a symbolic link stays one: the file it points to is what is replaced.
+    const std::optional<std::string> target = platform::FollowLinks(ToSystemPath(targetPath));
+    if (!target) {
+        error_ = errno;
+        return;
+    }
+    target_ = *target;
+    replacing_ = stat(target_.c_str(), &replaced_) == 0;
     // Renaming needs only the directory's permission; a file its owner made read-only stays so.
     if (replacing_ && access(target_.c_str(), W_OK) != 0) {
         error_ = errno;
         return;
     }
-    mode_ = replacing_ ? (existing.st_mode & 07777) : kDefaultMode;
+    const mode_t mode = replacing_ ? (replaced_.st_mode & 07777) : kDefaultMode;
     RemoveLeftBehindTemporaryFiles(target_);
     for (int attempt = 0; attempt < kNameAttempts && !fd_.IsValid(); ++attempt) {
         temp_ = target_ + "." + RandomSuffix() + std::string(kTempExtension);
         fd_.Reset(
-            open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? kPrivateMode : mode_));
+            open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? kPrivateMode : mode));
         if (!fd_.IsValid() && errno != EEXIST) {
             break;
         }
@@ -155,17 +154,25 @@ bool CReplacementFile::Fail() {
     return false;
 }
 
-bool CReplacementFile::Commit() {
+bool CReplacementFile::Commit(platform::ExistingName existing) {
     if (!fd_.IsValid()) {
         return false;
     }
+    if (replacing_) {
+        platform::TakeOwnershipOf(fd_.Get(), replaced_);
+    }
     // The creation mask narrowed the mode; a replaced file keeps exactly the permissions it had.
-    const bool modeSet = !replacing_ || fchmod(fd_.Get(), mode_) == 0;
-    if (!modeSet || fsync(fd_.Get()) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
+    // Set after the owner, whose change clears the set-user-ID and set-group-ID bits.
+    const bool modeSet = !replacing_ || fchmod(fd_.Get(), replaced_.st_mode & 07777) == 0;
+    if (!modeSet || fsync(fd_.Get()) != 0) {
+        return Fail();
+    }
+    if (const int error = platform::RenameFile(temp_, target_, existing); error != 0) {
+        errno = error;
         return Fail();
     }
     fd_.Reset();
-    SyncDirectory(DirectoryOf(target_));
+    platform::SyncFolderOf(target_);
     return true;
 }
 

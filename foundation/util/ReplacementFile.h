@@ -1,15 +1,19 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/UniqueFd.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace plx {
 
 // A temporary file beside a target file that takes the target's place only when it is complete,
-// so a failed or interrupted write never destroys the file that was there. The temporary file
-// has the target's permissions (a new target: the default ones) and is removed unless committed.
+// so a failed or interrupted write never destroys the file that was there. A target that is a
+// symbolic link stays one, and the file it points to is replaced. The new file has the replaced
+// one's permissions and, as far as the process may, its owner and group (a new target: the
+// default permissions); the temporary file is removed unless committed.
 // It is named "<target>.XXXXXX.tmp" and stays locked (flock) while the replacement holds it, so a
 // new replacement of the same target removes the ones a killed process left, and only those.
 class CReplacementFile {
@@ -25,8 +29,9 @@ public:
     // The errno of the failure that ended the construction or Commit.
     int GetError() const { return error_; }
 
-    // Flushes the temporary file to the disk and renames it over the target.
-    bool Commit();
+    // Flushes the temporary file to the disk and renames it to the target's name; with
+    // ExistingName::Keep a file that has that name by then stays, and the error is EEXIST.
+    bool Commit(platform::ExistingName existing = platform::ExistingName::Replace);
 
 private:
     bool Fail();
@@ -35,7 +40,7 @@ private:
     std::string temp_;
     CAStr tempPath_;
     bool replacing_ = false;
-    unsigned mode_ = 0;
+    struct stat replaced_ {};
     platform::UniqueFd fd_;
     int error_ = 0;
 };

@@ -70,6 +70,57 @@ TEST(ReplacementFileTest, CreatesANewTargetAndReportsAMissingFolder) {
     EXPECT_FALSE(missing.Commit());
 }
 
+// A document opened through a link, in a folder of its own, owned by another user: the save
+// writes the file the link points to, with its permissions and owner, and the link stays.
+TEST(ReplacementFileTest, CommitThroughALinkReplacesTheFileItPointsToAndKeepsTheLink) {
+    ScopedTempDir folder;
+    const auto shared = folder.Path() / "shared";
+    std::filesystem::create_directory(shared);
+    const auto real = shared / "doc.dki";
+    const auto link = folder.Path() / "doc.dki";
+    std::ofstream(real) << "old";
+    std::filesystem::permissions(real, std::filesystem::perms(0664));
+    std::filesystem::create_symlink("shared/doc.dki", link);
+    // Only a privileged process may give the file to another user.
+    const bool privileged = geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(real.c_str(), &before), 0);
+    {
+        plx::CReplacementFile file(link.c_str());
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_EQ(std::filesystem::path(file.GetTempPath().c_str()).parent_path(), shared);
+        std::ofstream(file.GetTempPath().c_str()) << "new";
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "shared/doc.dki");
+    EXPECT_EQ(ReadWholeFile(real), "new");
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0664));
+    struct stat after {};
+    ASSERT_EQ(stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(EntriesIn(shared), 1U);
+    EXPECT_EQ(EntriesIn(folder.Path()), 2U);
+}
+
+// A commit that must not replace: a file that took the name while the new one was written stays.
+TEST(ReplacementFileTest, CommitThatKeepsAnExistingNameLeavesTheFileThatTookIt) {
+    ScopedTempDir folder;
+    const auto target = folder.Path() / "log.txt";
+    plx::CReplacementFile file(target.c_str());
+    ASSERT_TRUE(file.IsOpen());
+    std::ofstream(file.GetTempPath().c_str()) << "new";
+    std::ofstream(target) << "older";
+    EXPECT_FALSE(file.Commit(platform::ExistingName::Keep));
+    EXPECT_EQ(file.GetError(), EEXIST);
+    EXPECT_EQ(ReadWholeFile(target), "older");
+    EXPECT_EQ(EntriesIn(folder.Path()), 1U);
+}
+
 // Temporary files of this target, by name.
 std::vector<std::string> TemporaryFilesOf(const std::filesystem::path& target) {
     std::vector<std::string> names;
