@@ -7,13 +7,17 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/NewFileMode.h"
+#include "platform/files/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -33,7 +37,7 @@ plx::CAStr LostLinesText(uint64_t lines) {
 
 // The rename of a move across file systems: a copy that takes the final name only once complete,
 // then the temporary file removed. 0 or the errno of the failure.
-int CopyAcross(const std::string& from, const char* final) {
+int CopyAcross(const std::string& from, const char* final, platform::ExistingName existing) {
     plx::CReplacementFile replacement(final);
     if (!replacement.IsOpen()) {
         return replacement.GetError();
@@ -44,11 +48,38 @@ int CopyAcross(const std::string& from, const char* final) {
     if (error) {
         return error.value();
     }
-    if (!replacement.Commit()) {
+    if (!replacement.Commit(existing)) {
         return replacement.GetError();
     }
     unlink(from.c_str());
     return 0;
+}
+
+// Puts the file's data on the disk, so that the name it is about to take never stands for an
+// empty file after a power loss. 0 or the errno of the failure.
+int SyncFile(const std::string& path) {
+    const platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.IsValid() && fsync(fd.Get()) == 0 ? 0 : errno;
+}
+
+// The move of the temporary file `from` to `final`. A final name that is a symbolic link stays
+// one, and the file it points to takes the data. 0 or the errno of the failure.
+int MoveFile(const std::string& from, const char* final, platform::ExistingName existing) {
+    const std::optional<std::string> target = platform::FollowLinks(plx::ToSystemPath(final));
+    if (!target) {
+        return errno;
+    }
+    if (const int error = SyncFile(from); error != 0) {
+        return error;
+    }
+    const int error = platform::RenameFile(from, *target, existing);
+    if (error == EXDEV) {
+        return CopyAcross(from, final, existing);
+    }
+    if (error == 0) {
+        platform::SyncFolderOf(*target);
+    }
+    return error;
 }
 
 } // namespace
@@ -158,18 +189,13 @@ void CAcquisitionLogFile::CloseTempLogFile() {
     ClearNextLogFileName();
 }
 
-uint32_t CAcquisitionLogFile::MoveTempLogFile(plx::CAStr temporary, plx::CAStr final) {
+uint32_t CAcquisitionLogFile::MoveTempLogFile(plx::CAStr temporary, plx::CAStr final,
+                                              platform::ExistingName existing) {
     const std::string from = plx::ToSystemPath(temporary.c_str());
     // The temporary file is private while it is written; the log file is the user's, as any
     // file made new.
     chmod(from.c_str(), platform::NewFileMode());
-    // A rename replaces a file of the final name in one step, so that file is never lost to a
-    // move that fails.
-    int error = std::rename(from.c_str(), plx::ToSystemPath(final.c_str()).c_str()) == 0 ? 0 : errno;
-    if (error == EXDEV) {
-        error = CopyAcross(from, final.c_str());
-    }
-    if (error != 0) {
+    if (const int error = MoveFile(from, final.c_str(), existing); error != 0) {
         chmod(from.c_str(), S_IRUSR | S_IWUSR);
         const auto result = static_cast<uint32_t>(platform::HResultFromErrno(error));
         protocol_.AddSystemErrorEntry("Create logfile:", result, temporary.c_str(), final.c_str(),
@@ -223,7 +249,8 @@ std::chrono::milliseconds CAcquisitionLogFile::OnLogTimer(const CFileSettings& s
         ReportLostLines();
         if (!FileExists(final.c_str()) && dataWritten_) {
             CloseTempLogFile();
-            if (MoveTempLogFile(tempName_, final) == 0) {
+            // The name was free a moment ago; a file that took it since stays all the same.
+            if (MoveTempLogFile(tempName_, final, platform::ExistingName::Keep) == 0) {
                 if (OpenTempLogFile() == 0) {
                     NoteLostLines();
                 }
@@ -254,7 +281,12 @@ void CAcquisitionLogFile::SettleAtStop(CloseMode mode) {
     switch (dataWritten_ ? mode : eCloseDiscard) {
     case eCloseKeep:
     case eCloseOverwrite:
-        if (MoveTempLogFile(tempName_, final) != 0) {
+        // Only the operator's answer to the question about an old file replaces one: a stop
+        // without that question (a signal, a name taken after the question) leaves the data in
+        // the temporary file.
+        if (MoveTempLogFile(tempName_, final,
+                            mode == eCloseOverwrite ? platform::ExistingName::Replace
+                                                    : platform::ExistingName::Keep) != 0) {
             // The program may end right after the stop, and its protocol with it.
             std::fprintf(stderr,
                          "%s: the buffered log data could not be moved to \"%s\" and were left in \"%s\"\n",

@@ -5,6 +5,7 @@
 #include "app/view/ProtocolLines.h"
 #include "app/view/WholeLineFile.h"
 #include "foundation/strings/AStr.h"
+#include "platform/files/FileReplacement.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,10 +36,11 @@ public:
     uint32_t Flush();
     // Closes the temporary file (it stays on disk) and resets the next-log-file text.
     void CloseTempLogFile();
-    // Gives the buffered data their final name, replacing a file of that name in one step, with
-    // the permissions the umask gives a new file. 0, or the HRESULT of the failure (error line
-    // "Create logfile:").
-    uint32_t MoveTempLogFile(plx::CAStr temporary, plx::CAStr final);
+    // Gives the buffered data their final name in one step, once they are on the disk, with the
+    // permissions the umask gives a new file. A file of that name is replaced with
+    // ExistingName::Replace, and stays with ExistingName::Keep (the data then stay in the
+    // temporary file). 0, or the HRESULT of the failure (error line "Create logfile:").
+    uint32_t MoveTempLogFile(plx::CAStr temporary, plx::CAStr final, platform::ExistingName existing);
     // Deletes the temporary file; its name becomes empty.
     void DeleteTempLogFile();
 
@@ -58,7 +60,8 @@ public:
     // next move, which is due an interval after this one, for which the next name is built.
     std::chrono::milliseconds OnLogTimer(const CFileSettings& settings, Clock::time_point now);
 
-    // The stop's settlement of the buffered data by the mode the stop question gave.
+    // The stop's settlement of the buffered data by the mode the stop question gave. Only
+    // eCloseOverwrite replaces a file of the final name.
     void SettleAtStop(CloseMode mode);
     // A start that failed leaves nothing behind: the temporary file is closed and deleted.
     void Abandon();

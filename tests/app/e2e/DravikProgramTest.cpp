@@ -766,11 +766,12 @@ TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHo
     EXPECT_FALSE(TemporaryLogLeft());
 }
 
-// A termination signal when the log folder has gone: the buffered data stay in the temporary
-// folder, and standard error says where.
-TEST_F(DravikProgramTest, SigtermWhenTheLogFolderIsGoneNamesWhereTheDataWereLeft) {
+// A termination signal when the log folder has gone, or when the log's fixed name holds an older
+// log: the older log stays, the buffered data stay in the temporary folder, and standard error
+// says where.
+TEST_F(DravikProgramTest, SigtermWhenTheLogCannotBeMovedNamesWhereTheDataWereLeft) {
     const fs::path logs = folder_.Path() / "logs";
-    fs::create_directory(logs);
+    const fs::path log = logs / "packets.log";
     const fs::path document = Demo([&](CDocumentSettings& settings) {
         settings.File.Enabled = 1;
         settings.File.Path = (logs.string() + "/").c_str();
@@ -778,29 +779,41 @@ TEST_F(DravikProgramTest, SigtermWhenTheLogFolderIsGoneNamesWhereTheDataWereLeft
         settings.File.Extension = "log";
         settings.File.Interval = 3600;
     });
-    const fs::path errors = folder_.Path() / "stderr.txt";
-    const uintmax_t before = TemporaryLogSize();
-    Program program({document.string()}, errors);
-    // Packets are logged once the program's main loop runs, which is when a signal can end it.
-    ASSERT_TRUE(WaitFor([&] { return TemporaryLogSize() > before; }));
-    fs::remove_all(logs);
-    kill(program.Pid(), SIGTERM);
-    EXPECT_EQ(program.Wait(10s), 0);
+    for (const bool folderGone : {true, false}) {
+        SCOPED_TRACE(folderGone ? "folder gone" : "older log");
+        fs::create_directory(logs);
+        const std::string older = "12:00:00 - an older log\n";
+        std::ofstream(log) << older;
+        const fs::path errors = folder_.Path() / "stderr.txt";
+        const uintmax_t before = TemporaryLogSize();
+        Program program({document.string()}, errors);
+        // Packets are logged once the program's main loop runs, which is when a signal can end it.
+        ASSERT_TRUE(WaitFor([&] { return TemporaryLogSize() > before; }));
+        if (folderGone) {
+            fs::remove_all(logs);
+        }
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
 
-    const std::string said = ReadFile(errors);
-    const std::string marker = "were left in \"";
-    const size_t at = said.find(marker);
-    ASSERT_NE(at, std::string::npos) << said;
-    const size_t end = said.find('"', at + marker.size());
-    ASSERT_NE(end, std::string::npos) << said;
-    const fs::path left = said.substr(at + marker.size(), end - at - marker.size());
-    EXPECT_TRUE(fs::equivalent(left.parent_path(), std::getenv("TMPDIR"))) << left;
-    EXPECT_NE(said.find("\"" + (logs / "packets.log").string() + "\""), std::string::npos) << said;
-    std::istringstream kept(ReadFile(left));
-    std::string first;
-    ASSERT_TRUE(std::getline(kept, first)) << left;
-    EXPECT_TRUE(first.ends_with(" - The quick brown fox jumps over the lazy dog.")) << first;
-    fs::remove(left);
+        if (!folderGone) {
+            EXPECT_EQ(ReadFile(log), older);
+        }
+        const std::string said = ReadFile(errors);
+        const std::string marker = "were left in \"";
+        const size_t at = said.find(marker);
+        ASSERT_NE(at, std::string::npos) << said;
+        const size_t end = said.find('"', at + marker.size());
+        ASSERT_NE(end, std::string::npos) << said;
+        const fs::path left = said.substr(at + marker.size(), end - at - marker.size());
+        EXPECT_TRUE(fs::equivalent(left.parent_path(), std::getenv("TMPDIR"))) << left;
+        EXPECT_NE(said.find("\"" + log.string() + "\""), std::string::npos) << said;
+        std::istringstream kept(ReadFile(left));
+        std::string first;
+        ASSERT_TRUE(std::getline(kept, first)) << left;
+        EXPECT_TRUE(first.ends_with(" - The quick brown fox jumps over the lazy dog.")) << first;
+        fs::remove(left);
+        fs::remove_all(logs);
+    }
 }
 
 TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIconWhenATrayHostRuns) {

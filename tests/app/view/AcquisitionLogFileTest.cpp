@@ -336,39 +336,68 @@ TEST_F(AcquisitionLogFileTest, FullDiskLosesWholeLinesAndTellsHowManyOnceAnInter
     EXPECT_THAT(protocol_.lines, testing::Contains(HasSubstr("error: Write: 1 line could not be written ")));
 }
 
+// A stop that may not replace (a signal's, or one whose name was taken after the question) and
+// finds the name taken, or a log folder that has gone: the data stay in the temporary file, and
+// standard error names it, since the program may end with the stop.
 TEST_F(AcquisitionLogFileTest, DataThatCannotBeMovedAtTheStopAreNamedOnStandardError) {
-    settings_.Path = (folder_.PathWithSlash() + "missing/").c_str();
-    ASSERT_EQ(log_.OpenTempLogFile(), 0u);
-    log_.StartLogTimer(settings_, Clock::now());
-    log_.WriteLogLine("kept");
-    const fs::path temp = Temp();
-    const fs::path final = Final();
-    testing::internal::CaptureStderr();
-    log_.SettleAtStop(eCloseKeep);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(said, HasSubstr("\"" + final.string() + "\""));
-    EXPECT_THAT(said, HasSubstr("left in \"" + temp.string() + "\""));
-    EXPECT_THAT(ReadAll(temp), MatchesRegex("[0-9:]{8} - kept\n"));
-    EXPECT_THAT(protocol_.lines, ElementsAre(HasSubstr("error: Create logfile: 80070002")));
+    const struct {
+        const char* name;
+        std::string folder;
+        bool older;
+        const char* error;
+    } cases[] = {
+        {"folder gone", folder_.PathWithSlash() + "missing/", false, "80070002"},
+        {"name taken", folder_.PathWithSlash(), true, "80070050"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        protocol_.lines.clear();
+        settings_.Path = c.folder.c_str();
+        ASSERT_EQ(log_.OpenTempLogFile(), 0u);
+        log_.StartLogTimer(settings_, Clock::now());
+        log_.WriteLogLine("kept");
+        const fs::path temp = Temp();
+        const fs::path final = Final();
+        if (c.older) {
+            std::ofstream(final) << "older log\n";
+        }
+        testing::internal::CaptureStderr();
+        log_.SettleAtStop(eCloseKeep);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(said, HasSubstr("\"" + final.string() + "\""));
+        EXPECT_THAT(said, HasSubstr("left in \"" + temp.string() + "\""));
+        EXPECT_THAT(ReadAll(temp), MatchesRegex("[0-9:]{8} - kept\n"));
+        EXPECT_THAT(protocol_.lines,
+                    ElementsAre(HasSubstr(std::string("error: Create logfile: ") + c.error)));
+        if (c.older) {
+            EXPECT_EQ(ReadAll(final), "older log\n");
+        }
+        fs::remove(temp);
+    }
 }
 
 TEST_F(AcquisitionLogFileTest, StopSettlesTheBufferedDataByMode) {
     const struct {
         CloseMode mode;
         bool written;
+        // A file of the final name was there before the stop.
+        bool older;
         bool moved;
         bool tempKept;
         std::string line;
     } cases[] = {
-        {eCloseKeep, true, true, false, "info: Created logfile: "},
-        {eCloseOverwrite, true, true, false, "info: Created logfile: "},
-        {eCloseDiscard, true, false, false, "info: Buffered Data Discarded!"},
-        {eCloseDiscard, false, false, false, ""},
-        {eCloseKeep, false, false, false, ""}, // nothing written: discarded without a line
-        {eCloseKeepTemporary, true, false, true, "info: Buffered data kept in "},
+        {eCloseKeep, true, false, true, false, "info: Created logfile: "},
+        {eCloseOverwrite, true, false, true, false, "info: Created logfile: "},
+        {eCloseOverwrite, true, true, true, false, "info: Created logfile: "},
+        {eCloseKeep, true, true, false, true, "error: Create logfile: 80070050"},
+        {eCloseDiscard, true, false, false, false, "info: Buffered Data Discarded!"},
+        {eCloseDiscard, false, false, false, false, ""},
+        {eCloseKeep, false, false, false, false, ""}, // nothing written: discarded without a line
+        {eCloseKeepTemporary, true, false, false, true, "info: Buffered data kept in "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.written ? " written" : " empty"));
+        SCOPED_TRACE(std::to_string(c.mode) + (c.written ? " written" : " empty") +
+                     (c.older ? " older" : ""));
         protocol_.lines.clear();
         ASSERT_EQ(log_.OpenTempLogFile(), 0u);
         log_.StartLogTimer(settings_, Clock::now() + 1h * (&c - cases));
@@ -377,8 +406,19 @@ TEST_F(AcquisitionLogFileTest, StopSettlesTheBufferedDataByMode) {
         }
         const fs::path temp = Temp();
         const fs::path final = Final();
+        if (c.older) {
+            std::ofstream(final) << "older log\n";
+        }
+        testing::internal::CaptureStderr();
         log_.SettleAtStop(c.mode);
-        EXPECT_EQ(fs::exists(final), c.moved);
+        testing::internal::GetCapturedStderr();
+        if (c.moved) {
+            EXPECT_THAT(ReadAll(final), MatchesRegex("[0-9:]{8} - data\n"));
+        } else if (c.older) {
+            EXPECT_EQ(ReadAll(final), "older log\n");
+        } else {
+            EXPECT_FALSE(fs::exists(final));
+        }
         EXPECT_EQ(fs::exists(temp), c.tempKept);
         EXPECT_STREQ(log_.NextLogFileName().c_str(), "---");
         if (c.line.empty()) {
@@ -389,6 +429,23 @@ TEST_F(AcquisitionLogFileTest, StopSettlesTheBufferedDataByMode) {
         }
         fs::remove(temp);
     }
+}
+
+// The final name is a link into another folder: the data go where it points, and it stays a link.
+TEST_F(AcquisitionLogFileTest, AMoveToALinkWritesTheFileItPointsTo) {
+    const fs::path elsewhere = folder_.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    settings_.Name = "linked";
+    ASSERT_EQ(log_.OpenTempLogFile(), 0u);
+    log_.StartLogTimer(settings_, Clock::now());
+    log_.WriteLogLine("data");
+    const fs::path final = Final();
+    std::ofstream(elsewhere / "real.txt") << "older log\n";
+    fs::create_symlink("elsewhere/real.txt", final);
+    log_.SettleAtStop(eCloseOverwrite);
+    EXPECT_TRUE(fs::is_symlink(final));
+    EXPECT_THAT(ReadAll(elsewhere / "real.txt"), MatchesRegex("[0-9:]{8} - data\n"));
+    EXPECT_THAT(protocol_.lines, ElementsAre("info: Created logfile: " + final.string()));
 }
 
 TEST_F(AcquisitionLogFileTest, IntervalBelowOneArmsNoTimerAndNamesTheStartTime) {
