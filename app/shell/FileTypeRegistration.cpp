@@ -1,5 +1,8 @@
 #include "app/shell/FileTypeRegistration.h"
 
+#include "platform/files/HomeFolder.h"
+#include "platform/files/NewFileMode.h"
+#include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ModulePath.h"
 
@@ -37,8 +40,7 @@ fs::path DataHome() {
     if (dataHome != nullptr && *dataHome == '/') {
         return dataHome;
     }
-    const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr ? home : "/") / ".local" / "share";
+    return fs::path(platform::HomeFolder()) / ".local" / "share";
 }
 
 // The entry's text: the template with its Exec line starting `executable`.
@@ -89,16 +91,8 @@ bool WriteDesktopEntry(const std::string& executable) {
     }
     std::error_code error;
     fs::create_directories(fs::path(DesktopEntryPath()).parent_path(), error);
-    const fs::path temporary = DesktopEntryPath() + ".tmp";
-    {
-        std::ofstream out(temporary);
-        out << *text;
-        if (!out.flush()) {
-            return false;
-        }
-    }
-    fs::rename(temporary, DesktopEntryPath(), error);
-    return !error;
+    // Two starts at once may both write it: each through a temporary file of its own.
+    return platform::ReplaceFileAtomically(DesktopEntryPath(), *text, platform::NewFileMode());
 }
 
 // Runs the commands one after the other from the main loop, each once the previous has ended.

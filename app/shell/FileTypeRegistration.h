@@ -11,7 +11,8 @@ namespace file_type_registration {
 inline constexpr const char* kMimeType = "application/x-dravik-document";
 inline constexpr const char* kDesktopEntry = "dravik.desktop";
 
-// The entry's path: $XDG_DATA_HOME/applications/dravik.desktop (~/.local/share/...).
+// The entry's path: $XDG_DATA_HOME/applications/dravik.desktop, with $XDG_DATA_HOME defaulting
+// to ~/.local/share (the home folder as HomeFolder() finds it).
 std::string DesktopEntryPath();
 
 // Whether the entry exists and starts `executable`.

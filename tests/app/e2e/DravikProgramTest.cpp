@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <spawn.h>
@@ -1059,6 +1060,27 @@ TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMess
         EXPECT_EQ(text, "The configuration file \"" + document.string() +
                             "\" could not be read:\nStart tag expected, '<' not found");
         EXPECT_EQ(status, 1);
+    }
+}
+
+// Starts of the program at the same moment (a session that restores several windows) each
+// register the file type, and each succeeds.
+TEST_F(DravikProgramTest, ManyRegistrationsAtOnceAllSucceed) {
+    constexpr int kRuns = 50;
+    std::vector<std::unique_ptr<Program>> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.push_back(std::make_unique<Program>(std::vector<std::string>{"/Register"}));
+    }
+    int succeeded = 0;
+    for (auto& run : runs) {
+        succeeded += run->Wait(120s) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(succeeded, kRuns);
+    const fs::path applications = fs::path(std::getenv("XDG_DATA_HOME")) / "applications";
+    EXPECT_NE(ReadFile(applications / "dravik.desktop").find("Exec="), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(applications)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("dravik.desktop."))
+            << "temporary file left: " << entry.path();
     }
 }
 

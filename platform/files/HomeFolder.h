@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The user's home folder without a trailing '/': $HOME when set and not empty, else the
+// account's home from the user database ("/" when there is none).
+std::string HomeFolder();
+
+} // namespace platform
