@@ -175,17 +175,33 @@ TEST_F(AcquisitionLogFileTest, MoveAcrossFileSystemsCopiesAndRemovesTheTemporary
     const fs::path tempFolder = shm / ("dravik-log-test-" + std::to_string(getpid()));
     fs::create_directories(tempFolder);
     testing_support::ScopedEnv tmpdir("TMPDIR", tempFolder.string());
-    ASSERT_EQ(log_.OpenTempLogFile(), 0u);
-    ASSERT_EQ(Temp().parent_path(), tempFolder);
-    log_.StartLogTimer(settings_, Clock::now());
-    log_.WriteLogLine("across");
-    const fs::path temp = Temp();
-    const fs::path final = Final();
-    std::ofstream(final) << "replaced";
-    log_.SettleAtStop(eCloseOverwrite);
-    EXPECT_THAT(ReadAll(final), MatchesRegex("[0-9:]{8} - across\n"));
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_THAT(protocol_.lines, ElementsAre("info: Created logfile: " + final.string()));
+    // A file of the final name is replaced only by the operator's Yes to the old-file question.
+    for (const CloseMode mode : {eCloseOverwrite, eCloseKeep}) {
+        SCOPED_TRACE(mode);
+        protocol_.lines.clear();
+        ASSERT_EQ(log_.OpenTempLogFile(), 0u);
+        ASSERT_EQ(Temp().parent_path(), tempFolder);
+        log_.StartLogTimer(settings_, Clock::now());
+        log_.WriteLogLine("across");
+        const fs::path temp = Temp();
+        const fs::path final = Final();
+        std::ofstream(final) << "older log\n";
+        testing::internal::CaptureStderr();
+        log_.SettleAtStop(mode);
+        testing::internal::GetCapturedStderr();
+        if (mode == eCloseOverwrite) {
+            EXPECT_THAT(ReadAll(final), MatchesRegex("[0-9:]{8} - across\n"));
+            EXPECT_FALSE(fs::exists(temp));
+            EXPECT_THAT(protocol_.lines, ElementsAre("info: Created logfile: " + final.string()));
+        } else {
+            EXPECT_EQ(ReadAll(final), "older log\n");
+            EXPECT_THAT(ReadAll(temp), MatchesRegex("[0-9:]{8} - across\n"));
+            EXPECT_THAT(protocol_.lines, ElementsAre(HasSubstr("error: Create logfile: 80070050")));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1)
+            << "no copy is left beside the log file";
+        fs::remove(final);
+    }
     fs::remove_all(tempFolder);
 }
 
