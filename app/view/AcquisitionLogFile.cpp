@@ -281,9 +281,9 @@ void CAcquisitionLogFile::SettleAtStop(CloseMode mode) {
     switch (dataWritten_ ? mode : eCloseDiscard) {
     case eCloseKeep:
     case eCloseOverwrite:
-        // Only the operator's answer to the question about an old file replaces one: a stop
-        // without that question (a signal, a name taken after the question) leaves the data in
-        // the temporary file.
+        // Only the operator's Yes to the question about an old file replaces one: any other stop
+        // (a signal's, or one whose name was taken after its question) leaves the data in the
+        // temporary file.
         if (MoveTempLogFile(tempName_, final,
                             mode == eCloseOverwrite ? platform::ExistingName::Replace
                                                     : platform::ExistingName::Keep) != 0) {
