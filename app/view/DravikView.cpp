@@ -115,7 +115,7 @@ bool CDravikView::OnCreate(wxDocument* doc, long flags) {
                     static_cast<uint32_t>(hr), FormatSystemError(static_cast<uint32_t>(hr)).c_str());
         wxMessageBox(AnsiToWx(text.c_str()), kProgramTitle, wxOK | wxICON_ERROR, frame);
     } else {
-        sink_ = CVarnexEventSink::Create(this);
+        sink_ = CVarnexEventSink::Create(&events_);
         connector_.Advise(sink_.Get());
     }
     return true;
@@ -304,6 +304,9 @@ int CDravikView::Start(int start) {
         return 1;
     }
     wxBusyCursor wait;
+    // The connector delivers while the start waits for it, before the script engine runs: what comes
+    // until the start is done reaches the view after it.
+    events_.Hold();
     bool started = OpenConnection(start) != 0;
     if (started && !StartScriptEngine()) {
         CloseConnection(eCloseDiscard);
@@ -320,9 +323,13 @@ int CDravikView::Start(int start) {
             AddProtocolEntry("Restart succesful.", eProtocolInfo);
         }
     } else {
+        events_.DropPackets();
         AddProtocolEntry(start != 0 ? "Connection failed." : "Restart failed.", eProtocolError);
     }
     UpdateForm();
+    if (started) {
+        events_.Release();
+    }
     return 1;
 }
 
@@ -348,6 +355,8 @@ int CDravikView::CloseConnection(CloseMode mode) {
     if (running_ == 0) {
         return 1;
     }
+    // Packets that StopListen still delivers, and those that wait, go unseen by the script.
+    events_.DropPackets();
     HRESULT hr = connector_.Call(VarnexDispId::StopListen, {});
     if (SUCCEEDED(hr)) {
         hr = connector_.Call(VarnexDispId::Close, {});
@@ -668,6 +677,9 @@ void CDravikView::RunOnTimerScript() {
 }
 
 void CDravikView::RunOnStopScript() {
+    // OnStop is the script's last word: a packet that comes while it runs (a dialog of its own) would
+    // be counted and logged without ever reaching OnData.
+    events_.DropPackets();
     script_.RunOnStop();
 }
 

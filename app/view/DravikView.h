@@ -9,6 +9,7 @@
 #include "app/view/ProtocolLines.h"
 #include "app/view/ProtocolList.h"
 #include "app/view/Varnex.h"
+#include "app/view/VarnexEventGate.h"
 #include "app/view/VarnexEventSink.h"
 #include "foundation/strings/AStr.h"
 #include "platform/com/ComPtr.h"
@@ -32,7 +33,9 @@ class CDravikForm;
 // restarts or closes on command or when the peer ends the connection. Everything runs on the
 // user-interface thread; the control's events arrive there through the thread's apartment.
 // The document's scripts run on its packets, timer, hot key and stop; a stop, restart or close
-// waits for a script handler that runs a dialog.
+// waits for a script handler that runs a dialog. Every packet the view counts reaches OnData, after
+// OnStart and before OnStop: the control's events wait while a start runs, and packets are dropped
+// from the beginning of a stop.
 class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler, public IScriptView {
 public:
     // Timer ids: the log file's moves, the script timer and the refresh of a flood's packets.
@@ -141,6 +144,7 @@ private:
 
     wxWeakRef<CDravikForm> form_;
     CVarnex connector_;
+    CVarnexEventGate events_{*this};
     ComPtr<CVarnexEventSink> sink_;
     bool refreshScheduled_ = false;
     std::chrono::steady_clock::time_point lastRefresh_;

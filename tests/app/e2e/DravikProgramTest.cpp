@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -493,12 +494,16 @@ public:
         connection_ = accept(listener_, nullptr, nullptr);
         return connection_ >= 0;
     }
-    void Send(const std::string& bytes) {
-        EXPECT_EQ(send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
+    void Send(const std::string& bytes) { EXPECT_TRUE(TrySend(bytes)); }
+    // False once the connection has gone (the program closed it, or the peer's side ended).
+    bool TrySend(const std::string& bytes) {
+        return send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
     }
     // The peer's side ends; it still sees the program's close.
     void CloseSending() { shutdown(connection_, SHUT_WR); }
+    // Both sides end: a send under way on another thread returns.
+    void EndConnection() { shutdown(connection_, SHUT_RDWR); }
     // True once the program has closed the connection, within `bound`.
     bool SeesClose(std::chrono::milliseconds bound) {
         const auto end = std::chrono::steady_clock::now() + bound;
@@ -520,6 +525,36 @@ private:
     int listener_;
     int connection_ = -1;
     int port_ = 0;
+};
+
+// Numbered lines ("f0", "f1", ...) sent to the peer's connection on a thread of its own, as fast as
+// the program takes them, until the connection ends.
+class LineFlood {
+public:
+    explicit LineFlood(BacklogPeer& peer) : peer_(peer), thread_([this] { Run(); }) {}
+    ~LineFlood() {
+        peer_.EndConnection();
+        thread_.join();
+    }
+    LineFlood(const LineFlood&) = delete;
+    LineFlood& operator=(const LineFlood&) = delete;
+
+private:
+    void Run() {
+        constexpr int kChunk = 100;
+        for (int first = 0;; first += kChunk) {
+            std::string lines;
+            for (int line = first; line < first + kChunk; ++line) {
+                lines += "f" + std::to_string(line) + "\r\n";
+            }
+            if (!peer_.TrySend(lines)) {
+                return;
+            }
+        }
+    }
+
+    BacklogPeer& peer_;
+    std::thread thread_;
 };
 
 // The centre colours of the notification-area icons of the acquisition states.
@@ -1208,6 +1243,148 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
         screen_.RequestClose(frame);
         EXPECT_EQ(program.Wait(10s), 0);
     }
+}
+
+// A TCP client document whose peer greets: it sends its lines the instant it accepts, before the
+// program has started its scripts. Each line reaches OnData after OnStart, in order, at the start
+// at load and at every restart after the peer has gone (Recover), in several runs of the program.
+TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRestart) {
+    constexpr int kRuns = 4;
+    constexpr int kConnections = 5;
+    constexpr int kLines = 5;
+    const fs::path notes = folder_.Path() / "notes.txt";
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        BacklogPeer peer;
+        fs::remove(notes);
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            settings.Varnex.IOType = 5;
+            settings.Varnex.Host = "127.0.0.1";
+            settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+            settings.Varnex.Delimiter = "\\x0d\\x0a";
+            settings.Varnex.Timeout = 1000;
+            settings.Varnex.Recover = 1;
+            settings.Varnex.ConnectionRetries = 3;
+            settings.Varnex.ConnectionRetryDelay = 100;
+            settings.Common.AutoStart = 1;
+            UseScripts(settings, NoteFunction(notes), "Note(DATA);", "Note('stop');");
+            settings.JavaScript.OnStart = "Note('start');";
+        });
+        Program program({document.string()});
+        std::string expected;
+        for (int connection = 0; connection < kConnections; ++connection) {
+            ASSERT_TRUE(peer.Accept(10s)) << "connection " << connection << ": " << ReadFile(notes);
+            std::string lines;
+            expected += "start\n";
+            for (int line = 0; line < kLines; ++line) {
+                const std::string text = "c" + std::to_string(connection) + " l" + std::to_string(line);
+                lines += text + "\r\n";
+                expected += text + "\n";
+            }
+            peer.Send(lines);
+            ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == expected; }))
+                << "connection " << connection << ":\n"
+                << ReadFile(notes);
+            // The peer goes; the program stops and connects again.
+            peer.CloseSending();
+            expected += "stop\n";
+        }
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+    }
+}
+
+// The operator stops while the peer floods. Packets keep coming during the stop question and while
+// OnStop waits in a dialog of its own; the log then holds exactly the lines OnData saw, in order:
+// what came once OnStop had begun was dropped, not counted as if the script had seen it.
+TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
+    BacklogPeer peer;
+    const fs::path notes = folder_.Path() / "notes.txt";
+    const fs::path log = folder_.Path() / "packets.log";
+    // The connector's trace: each packet it hands to the program ends a line of its own.
+    const fs::path trace = fs::path(std::getenv("TMPDIR")) / "Varnex.log";
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.Varnex.IOType = 5;
+        settings.Varnex.Host = "127.0.0.1";
+        settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+        settings.Varnex.Delimiter = "\\x0d\\x0a";
+        settings.Varnex.Timeout = 1000;
+        settings.Varnex.Recover = 0;
+        settings.Varnex.ConnectionRetries = 0;
+        settings.Varnex.TraceLevel = 3;
+        settings.Common.AutoStart = 1;
+        settings.File.Enabled = 1;
+        settings.File.Path = folder_.PathWithSlash().c_str();
+        settings.File.Name = "packets";
+        settings.File.Extension = "log";
+        settings.File.Interval = 3600;
+        UseScripts(settings, NoteFunction(notes), "Note(DATA);",
+                   "InputBox('Last words', 'Stopping');\nNote('stop');");
+    });
+    Program program({document.string()});
+    const Window frame = ShownDemoWindow();
+    ASSERT_NE(frame, 0u);
+    ASSERT_TRUE(peer.Accept(10s));
+    LineFlood flood(peer);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).size() > 1000; }));
+
+    // The close box asks the stop question (the log holds data); Yes, and OnStop's box comes.
+    screen_.RequestClose(frame);
+    Window lastWords = 0;
+    for (int attempt = 0; attempt < 20 && lastWords == 0; ++attempt) {
+        if (screen_.WindowOf(program.Pid(), "Calvaro Dravik") != 0) {
+            screen_.Press(XK_y, true);
+        }
+        WaitFor([&] { return (lastWords = screen_.WindowOf(program.Pid(), "Last words")) != 0; }, 500ms);
+    }
+    ASSERT_NE(lastWords, 0u) << "OnStop's box did not come";
+    // Packets reach the program while the box is open.
+    const auto tracedBefore = static_cast<std::streamoff>(fs::file_size(trace));
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream in(trace, std::ios::binary);
+        in.seekg(tracedBefore);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("CConnector::DataReceived -->") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+        // Escape cancels the box (its text field takes Return as a line break).
+        screen_.RequestActivate(lastWords);
+        screen_.Press(XK_Escape);
+        status = program.Wait(500ms);
+    }
+    ASSERT_EQ(status, 0);
+
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> result;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            result.push_back(line);
+        }
+        return result;
+    };
+    std::vector<std::string> logged;
+    for (const std::string& line : lines(ReadFile(log))) {
+        // "hh:mm:ss - " and the packet.
+        logged.push_back(line.size() > 11 ? line.substr(11) : "?" + line);
+    }
+    std::vector<std::string> seen = lines(ReadFile(notes));
+    ASSERT_GT(seen.size(), 100u);
+    EXPECT_EQ(seen.front(), "f0");
+    // OnStop's own note, once its box had gone.
+    EXPECT_EQ(seen.back(), "stop");
+    seen.pop_back();
+    EXPECT_EQ(logged.size(), seen.size());
+    const auto parting = std::mismatch(logged.begin(), logged.end(), seen.begin(), seen.end());
+    EXPECT_TRUE(parting.first == logged.end() && parting.second == seen.end())
+        << "the log and OnData part at line " << (parting.first - logged.begin());
 }
 
 } // namespace

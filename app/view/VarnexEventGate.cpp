@@ -1,0 +1,64 @@
+#include "app/view/VarnexEventGate.h"
+
+#include <utility>
+
+void CVarnexEventGate::Hold() {
+    state_ = State::Holding;
+    waiting_.clear();
+}
+
+void CVarnexEventGate::Release() {
+    // Still holding while the view works off what waits: an event that comes meanwhile goes behind
+    // them. A stop under a handler (and the start of a restart after it) ends this session's events.
+    while (state_ == State::Holding && !waiting_.empty()) {
+        const Event event = std::move(waiting_.front());
+        waiting_.pop_front();
+        Deliver(event);
+    }
+    if (state_ == State::Holding) {
+        state_ = State::Passing;
+    }
+}
+
+void CVarnexEventGate::DropPackets() {
+    state_ = State::DroppingPackets;
+    waiting_.clear();
+}
+
+void CVarnexEventGate::OnConnectorData(const char* data) {
+    if (state_ == State::Holding) {
+        waiting_.push_back({Event::Kind::Data, data, 0});
+    } else if (state_ == State::Passing) {
+        view_.OnConnectorData(data);
+    }
+}
+
+void CVarnexEventGate::OnConnectorClose() {
+    if (state_ == State::Holding) {
+        waiting_.push_back({Event::Kind::Close, {}, 0});
+    } else {
+        view_.OnConnectorClose();
+    }
+}
+
+void CVarnexEventGate::OnConnectorError(int32_t code) {
+    if (state_ == State::Holding) {
+        waiting_.push_back({Event::Kind::Error, {}, code});
+    } else {
+        view_.OnConnectorError(code);
+    }
+}
+
+void CVarnexEventGate::Deliver(const Event& event) {
+    switch (event.kind) {
+    case Event::Kind::Data:
+        view_.OnConnectorData(event.data.c_str());
+        break;
+    case Event::Kind::Close:
+        view_.OnConnectorClose();
+        break;
+    case Event::Kind::Error:
+        view_.OnConnectorError(event.code);
+        break;
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/view/VarnexEventSink.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+// Stands between the control's events and the acquisition view, so that the view takes in only the
+// packets its scripts see. Listen mode delivers whenever the user-interface thread waits for the
+// connector (while StartListen waits for its threads, while StopListen ends them), which is before
+// the script engine runs at a start and after OnStop at a stop.
+//
+// While a start runs, every event waits; once the start succeeded the view gets the waiting events
+// in the order they came, and events that come while it works them off (a handler's dialog) wait
+// behind them. From the beginning of a stop (or a failed start) until the next start, packets are
+// dropped with every event that still waits; a lost connection and error signals still reach the
+// view.
+class CVarnexEventGate final : public IVarnexEventHandler {
+public:
+    explicit CVarnexEventGate(IVarnexEventHandler& view) : view_(view) {}
+    CVarnexEventGate(const CVarnexEventGate&) = delete;
+    CVarnexEventGate& operator=(const CVarnexEventGate&) = delete;
+
+    // A start begins: events wait.
+    void Hold();
+    // The start succeeded: the waiting events reach the view in order, then events pass as they come.
+    void Release();
+    // A stop begins or a start failed: what waits is dropped, and so is every packet until the next
+    // Hold.
+    void DropPackets();
+
+    void OnConnectorData(const char* data) override;
+    void OnConnectorClose() override;
+    void OnConnectorError(int32_t code) override;
+
+private:
+    enum class State { Passing, Holding, DroppingPackets };
+    struct Event {
+        enum class Kind { Data, Close, Error };
+        Kind kind;
+        std::string data;
+        int32_t code = 0;
+    };
+
+    void Deliver(const Event& event);
+
+    IVarnexEventHandler& view_;
+    // No acquisition runs until the first start.
+    State state_ = State::DroppingPackets;
+    std::deque<Event> waiting_;
+};
