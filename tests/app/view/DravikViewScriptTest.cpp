@@ -1,6 +1,8 @@
 #include "app/CommandIds.h"
 #include "app/view/DravikForm.h"
+#include "connector/control/VarnexDispIds.h"
 #include "tests/app/view/DravikViewFixture.h"
+#include "tests/connector/io/LoopbackPeer.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,6 +109,39 @@ TEST_F(DravikViewScriptTest, PacketsAndAStopDuringADialogWaitForTheHandler) {
     ASSERT_NE(asked, texts.end());
     EXPECT_EQ(std::vector<std::string>(asked, texts.end()),
               (std::vector<std::string>{"asked 3", "data p1", "data p2", "stopped"}));
+}
+
+// A start whose OnStart fails closes the connection it opened again, and takes nothing the peer
+// sent as it accepted (during the start or after it) as a packet.
+TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNoPacket) {
+    CLoopbackPeer peer;
+    const std::string port = std::to_string(peer.Port());
+    Settings().Varnex.IOType = 5;
+    Settings().Varnex.Host = "127.0.0.1";
+    Settings().Varnex.Service = port.c_str();
+    Settings().JavaScript.Enabled = 1;
+    Settings().JavaScript.OnStart = "throw new Error('not today');";
+    // The peer greets at once and ends its side once the program has closed, as the close waits for.
+    bool closed = false;
+    std::thread peerSide([&] {
+        if (peer.Accept()) {
+            peer.Send("hello\r\n");
+            closed = peer.SeesEnd();
+            peer.Finish();
+        }
+    });
+    view_->Start(1);
+    peerSide.join();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(view_->IsRunning());
+    bool open = true;
+    ASSERT_EQ(view_->Connector().GetBool(VarnexDispId::IsOpen, open), S_OK);
+    EXPECT_FALSE(open);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    EXPECT_THAT(texts[0], testing::StartsWith("OnStart, Line 1: "));
+    EXPECT_EQ(texts[1], "Connection failed.");
+    EXPECT_EQ(view_->Form()->packetCount->GetLabel().utf8_string(), "000");
 }
 
 // Test data reaches OnData as a packet's text would (an escaped NUL becomes a NUL in DATARAW),
