@@ -153,6 +153,7 @@ HRESULT CCOMIO::Close(int32_t timeoutMs) {
         hr = platform::HResultFromErrno(errno);
         call.Error("CCOMIO::Close -- CloseHandle() -- m_hComm", hr);
     }
+    wroteSinceOpen_.store(false);
     SetOpen(false);
     return call.Return(hr);
 }
@@ -169,9 +170,7 @@ HRESULT CCOMIO::DrainOutput(int32_t timeoutMs, const CTraceCall& call) {
             return S_OK; // a line that is gone sends nothing more
         }
         if (queued == 0) {
-            // Only the bytes the hardware holds are left, a few characters' time at most.
-            tcdrain(fd);
-            return S_OK;
+            return DrainTransmitter(deadline, call);
         }
         const auto now = std::chrono::steady_clock::now();
         if (last < 0 || queued < last) {
@@ -182,15 +181,51 @@ HRESULT CCOMIO::DrainOutput(int32_t timeoutMs, const CTraceCall& call) {
         // A line held back by flow control sends nothing; its close ends all the same, and with
         // the output discarded the kernel's own close does not wait for it either.
         if (remaining == 0 || now - lastProgress >= stallLimit) {
-            tcflush(fd, TCOFLUSH);
-            const std::string text = "CCOMIO::Close -- FlushFileBuffers() -- " + std::to_string(queued) +
-                                     " bytes not sent within the time-out, discarded";
-            call.Error(text.c_str(), kTimeout);
-            return kTimeout;
+            return DiscardOutput(std::to_string(queued) + " bytes not sent within the time-out", call);
         }
         std::this_thread::sleep_for(
             std::chrono::milliseconds(remaining < 0 ? kDrainSampleMs : std::min(remaining, kDrainSampleMs)));
     }
+}
+
+HRESULT CCOMIO::DrainTransmitter(const CDeadline& deadline, const CTraceCall& call) {
+    // Only what the line's hardware holds is left, a FIFO's worth at most: it gets its time on the
+    // line, within the time-out, and no more. The driver's own wait for it (tcdrain) has no bound:
+    // a USB adapter whose device holds it back by flow control never reports it gone.
+    if (!wroteSinceOpen_.load()) {
+        return S_OK;
+    }
+    const int fd = port_.Get();
+    const int remaining = deadline.RemainingMs();
+    const auto allowed = remaining < 0
+                             ? CharactersTime(kLargestFifo)
+                             : std::min(CharactersTime(kLargestFifo), std::chrono::milliseconds(remaining));
+    const auto end = std::chrono::steady_clock::now() + allowed;
+    bool empty = false;
+    int error = ops_->TransmitterEmpty(fd, empty);
+    if (error == ENOTTY || error == EINVAL) {
+        // A driver that cannot tell gets the time its hardware needs.
+        std::this_thread::sleep_for(allowed);
+        return S_OK;
+    }
+    while (error == 0 && !empty) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) {
+            return DiscardOutput("the characters the line's hardware holds not sent within the time-out",
+                                 call);
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            end - now, std::chrono::milliseconds(kDrainSampleMs)));
+        error = ops_->TransmitterEmpty(fd, empty);
+    }
+    return S_OK; // sent, or a line that is gone and sends nothing more
+}
+
+HRESULT CCOMIO::DiscardOutput(const std::string& what, const CTraceCall& call) {
+    tcflush(port_.Get(), TCOFLUSH);
+    const std::string text = "CCOMIO::Close -- FlushFileBuffers() -- " + what + ", discarded";
+    call.Error(text.c_str(), kTimeout);
+    return kTimeout;
 }
 
 std::chrono::milliseconds CCOMIO::CharactersTime(int32_t characters) const {
@@ -274,6 +309,9 @@ HRESULT CCOMIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
     }
     const TransferResult written = WritePort(port_.Get(), bytes, wanted, constant == 0 ? -1 : constant);
     count = written.bytes;
+    if (written.bytes > 0) {
+        wroteSinceOpen_.store(true);
+    }
     if (written.error != 0) {
         const HRESULT hr = PortResult(written.error);
         call.Error("CCOMIO::WriteSync -- WriteFile()", hr);

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+class CDeadline;
 class CTraceCall;
 
 // A serial port (holder type code 2). Open takes the port's name (COMn, \\.\COMn or a path) and
@@ -19,9 +21,10 @@ class CTraceCall;
 // on the port and the cancel event in one poll and reports the line events seen meanwhile.
 // A port that went away (unplugged, hung up) reports 0x80070005 from every transfer and wait.
 // Close lets the output written before it leave at the line's settings, waiting for it within its
-// time-out (as long as bytes keep leaving), and then puts back the line settings the port had
-// before Open; output that could not leave by then (a line held back by flow control) is
-// discarded, and Close reports the time-out.
+// time-out (as long as bytes keep leaving; the characters in the line's hardware get their time on
+// the line and no more), and then puts back the line settings the port had before Open; output
+// that could not leave by then (a line held back by flow control) is discarded, and Close reports
+// the time-out.
 class CCOMIO : public CBaseIO {
 public:
     CCOMIO();
@@ -52,6 +55,10 @@ private:
     HRESULT ReadQueued(uint8_t* buffer, int32_t& count, const CTraceCall& call);
     HRESULT WaitForEvents(int32_t timeoutMs, platform::Event* cancel, uint32_t& events);
     HRESULT DrainOutput(int32_t timeoutMs, const CTraceCall& call);
+    // The wait for the characters the line's hardware still holds once the driver's queue is empty.
+    HRESULT DrainTransmitter(const CDeadline& deadline, const CTraceCall& call);
+    // Discards the output that could not leave, and reports it.
+    HRESULT DiscardOutput(const std::string& what, const CTraceCall& call);
     // How long the given number of characters take on the line as configured.
     std::chrono::milliseconds CharactersTime(int32_t characters) const;
 
@@ -63,5 +70,7 @@ private:
     // Read by the receive thread's ReadSync while the host's ReadSync may set it.
     std::atomic<int32_t> readTimeout_{10000};
     std::atomic<int32_t> writeTimeout_{10000};
+    // Output was handed to the line since Open, so its hardware may still hold some.
+    std::atomic<bool> wroteSinceOpen_{false};
     const uint32_t eventMask_;
 };

@@ -74,3 +74,12 @@ int CSerialPortOps::QueuedOutput(int fd, int32_t& queued) {
     queued = bytes;
     return 0;
 }
+
+int CSerialPortOps::TransmitterEmpty(int fd, bool& empty) {
+    unsigned int lineStatus = 0;
+    if (ioctl(fd, TIOCSERGETLSR, &lineStatus) != 0) {
+        return errno;
+    }
+    empty = (lineStatus & TIOCSER_TEMT) != 0;
+    return 0;
+}

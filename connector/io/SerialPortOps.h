@@ -34,4 +34,7 @@ public:
     virtual int Control(int fd, SerialControl function);
     // The bytes written and not yet handed to the line's hardware.
     virtual int QueuedOutput(int fd, int32_t& queued);
+    // Whether the line's hardware has sent every character it was handed. Only some drivers can
+    // tell (ENOTTY from the others, USB adapters and pseudo-terminals among them).
+    virtual int TransmitterEmpty(int fd, bool& empty);
 };

@@ -115,4 +115,59 @@ TEST(COMIOClose, CloseOfAHeldBackLineEndsWithinItsTimeOut) {
     }
 }
 
+// Once the driver's queue is empty, the characters the line's hardware still holds get their time
+// on the line (a FIFO's worth at the line's speed) and no more. The settings go back only after
+// that wait, and a transmitter that does not empty by then (its device holds the line back by flow
+// control) is given up: its characters are discarded and the close reports the time-out.
+TEST(COMIOClose, TheCharactersInTheHardwareGetTheirTimeOnTheLineAndNoMore) {
+    // 128 characters of 12 bits at most at 2400 baud.
+    constexpr auto kFifoTime = 640ms;
+    constexpr const char* kSlowLine =
+        "baud=2400 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off";
+    enum class Transmitter { EmptiesSoon, NeverEmpties, CannotTell };
+    struct Case {
+        const char* name;
+        Transmitter transmitter;
+        HRESULT result;
+        Clock::duration atLeast;
+        Clock::duration below;
+    };
+    for (const Case& c : {
+             Case{"the transmitter empties", Transmitter::EmptiesSoon, S_OK, 0ms, kFifoTime},
+             Case{"the transmitter is held back", Transmitter::NeverEmpties, kTimeout, kFifoTime, 5s},
+             Case{"the driver cannot tell", Transmitter::CannotTell, S_OK, kFifoTime, 5s},
+         }) {
+        CPseudoTerminal pty;
+        const termios before = line_settings::Cook(pty.Slave());
+        auto ops = std::make_unique<CFakePortOps>();
+        std::vector<uint32_t> speedsWhileSending;
+        if (c.transmitter != Transmitter::CannotTell) {
+            ops->transmitterEmpty = [&, samples = 0](int fd) mutable {
+                const bool empty = c.transmitter == Transmitter::EmptiesSoon && ++samples > 3;
+                if (!empty) {
+                    SerialLineConfig line{};
+                    EXPECT_EQ(SerialReadLineConfig(fd, &line), 0);
+                    speedsWhileSending.push_back(line.baudRate);
+                }
+                return empty;
+            };
+        }
+        CCOMIO port(std::move(ops));
+        ASSERT_EQ(port.Open(pty.SlavePath().c_str(), 60000, kSlowLine), S_OK);
+        int32_t written = 0;
+        ASSERT_EQ(Write(port, "last words", 5000, written), S_OK);
+        EXPECT_EQ(pty.Receive(10), "last words");
+        const auto start = Clock::now();
+        EXPECT_EQ(port.Close(60000), c.result) << c.name;
+        const auto took = Clock::now() - start;
+        EXPECT_GE(took, c.atLeast) << c.name;
+        EXPECT_LT(took, c.below) << c.name;
+        if (c.transmitter != Transmitter::CannotTell) {
+            EXPECT_FALSE(speedsWhileSending.empty()) << c.name;
+            EXPECT_EQ(speedsWhileSending, std::vector<uint32_t>(speedsWhileSending.size(), 2400u)) << c.name;
+        }
+        line_settings::ExpectSettings(pty.Slave(), before, c.name);
+    }
+}
+
 } // namespace

@@ -67,6 +67,16 @@ public:
         return 0;
     }
 
+    // A UART's transmitter: `transmitterEmpty` tells whether it has sent all it holds, asked on
+    // every call; without it, the pseudo-terminal's answer (it cannot tell).
+    int TransmitterEmpty(int fd, bool& empty) override {
+        if (!transmitterEmpty) {
+            return CSerialPortOps::TransmitterEmpty(fd, empty);
+        }
+        empty = transmitterEmpty(fd);
+        return 0;
+    }
+
     std::vector<SerialControl> Controls() {
         std::scoped_lock lock(lock_);
         return controls;
@@ -78,6 +88,7 @@ public:
     std::vector<SerialLineCounters> counterSamples;
     std::function<void(int call)> onSample;
     std::function<int32_t(int fd)> outputQueue;
+    std::function<bool(int fd)> transmitterEmpty;
 
 private:
     std::mutex lock_;
