@@ -550,7 +550,7 @@ void CDravikView::OnConnectorError(int32_t code) {
 void CDravikView::AddPacketsDroppedEntry() {
     SetAcquisitionState(eAcquisitionError);
     AddProtocolEntry("Received packets dropped: the program fell too far behind a serial line without "
-                     "handshake (the connector's trace counts them)",
+                     "handshake",
                      eProtocolError);
 }
 

@@ -111,6 +111,12 @@ public:
         return items_.empty();
     }
 
+    // True while what waits costs at most half the bound.
+    bool IsAtMostHalfFull() const {
+        std::scoped_lock lock(lock_);
+        return bytes_ <= maxBytes_ / 2;
+    }
+
     // Drops every item; how many there were.
     size_t Clear() {
         std::scoped_lock lock(lock_);

@@ -45,6 +45,11 @@ void CReceiveThread::PostCommand() {
 
 template <class Item>
 bool CReceiveThread::Queue(CQueue<Item>& queue, Item item) {
+    // Ended before the item is queued, so the trace has the spell's counts before its host can
+    // have the item.
+    if (dropped_.InSpell()) {
+        dropped_.Kept(data_.IsAtMostHalfFull() && states_.IsAtMostHalfFull());
+    }
     return active_.holdsSenderBack ? queue.PushWhenRoom(std::move(item), Terminator())
                                    : queue.PushIfRoom(std::move(item));
 }
@@ -93,9 +98,7 @@ void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
     }
     const std::string wrapped = text_->Wrap(escaped);
     TraceBytes("CReceiveThread::WriteToQueue -- Data transmitted (including pre/postfix):", wrapped);
-    if (Queue(data_, ComBstr(text_->Convert(wrapped)))) {
-        dropped_.EndSpell();
-    } else if (!Terminator().IsTerminating()) {
+    if (!Queue(data_, ComBstr(text_->Convert(wrapped))) && !Terminator().IsTerminating()) {
         Dropped(dropped_.DropPacket(bytes.size()));
     }
 }

@@ -598,6 +598,48 @@ std::vector<size_t> ReceivedNumbers(const CConnectorEventRecorder& sink) {
     return numbers;
 }
 
+// The device bytes of the lines below `sent` that did not arrive (each was dropped whole); the
+// numbers that arrived must each be below `sent`.
+size_t MissingBytes(const std::vector<size_t>& numbers, size_t sent) {
+    std::vector<bool> seen(sent, false);
+    for (const size_t number : numbers) {
+        EXPECT_LT(number, sent);
+        if (number < sent) {
+            seen[number] = true;
+        }
+    }
+    size_t missing = 0;
+    for (size_t number = 0; number < sent; ++number) {
+        missing += seen[number] ? 0 : std::to_string(number).size();
+    }
+    return missing;
+}
+
+// What the trace counts of the spells of drops that have ended.
+struct TracedDrops {
+    size_t spells = 0;
+    size_t packets = 0;
+    size_t bytes = 0;
+};
+
+TracedDrops TracedDropCounts() {
+    TracedDrops drops;
+    for (const std::string& logLine : TraceLogFixture::LogLines()) {
+        const std::string text = TraceLogFixture::TextOf(logLine);
+        unsigned long packets = 0;
+        unsigned long bytes = 0;
+        const size_t at = text.find("CReceiveThread::WriteToQueue -- ");
+        if (at != std::string::npos &&
+            std::sscanf(text.c_str() + at, "CReceiveThread::WriteToQueue -- %lu packets (%lu bytes)",
+                        &packets, &bytes) == 2) {
+            ++drops.spells;
+            drops.packets += packets;
+            drops.bytes += bytes;
+        }
+    }
+    return drops;
+}
+
 // A host that does not pump while a line with handshake floods: the data queue fills up to its
 // bound and no further, the sender is held back by the line's own buffer, and once the host pumps
 // every line arrives in order.
@@ -686,43 +728,82 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWh
     EXPECT_LT(numbers.size(), kLines);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
-    // Every line that did not come was dropped whole: the counts of the trace's spells (a spell
-    // ends whenever the event thread took a packet and made room for one) are exactly theirs.
-    size_t droppedBytes = 0;
-    std::vector<bool> seen(kLines, false);
-    for (const size_t number : numbers) {
-        ASSERT_LT(number, kLines);
-        seen[number] = true;
-    }
-    for (size_t number = 0; number < kLines; ++number) {
-        droppedBytes += seen[number] ? 0 : std::to_string(number).size();
-    }
-    size_t spells = 0;
-    size_t tracedPackets = 0;
-    size_t tracedBytes = 0;
-    for (const std::string& logLine : LogLines()) {
-        const std::string text = TextOf(logLine);
-        unsigned long packets = 0;
-        unsigned long bytes = 0;
-        const size_t at = text.find("CReceiveThread::WriteToQueue -- ");
-        if (at != std::string::npos &&
-            std::sscanf(text.c_str() + at, "CReceiveThread::WriteToQueue -- %lu packets (%lu bytes)",
-                        &packets, &bytes) == 2) {
-            ++spells;
-            tracedPackets += packets;
-            tracedBytes += bytes;
-        }
-    }
-    EXPECT_GE(spells, 1u);
-    EXPECT_EQ(tracedPackets, kLines - numbers.size());
-    EXPECT_EQ(tracedBytes, droppedBytes);
+    // Every line that did not come was dropped whole, and the trace counted it.
+    const TracedDrops traced = TracedDropCounts();
+    EXPECT_GE(traced.spells, 1u);
+    EXPECT_EQ(traced.packets, kLines - numbers.size());
+    EXPECT_EQ(traced.bytes, MissingBytes(numbers, kLines));
     // The host hears of each spell once.
-    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnError) == spells; }));
+    ASSERT_TRUE(PumpUntil([&] { return sink->Count(VarnexEventDispId::OnError) == traced.spells; }));
     for (const auto& event : sink->events) {
         if (event.dispid == VarnexEventDispId::OnError) {
             EXPECT_EQ(event.error, kPacketsDroppedError);
         }
     }
+    EXPECT_EQ(control->Close(), S_OK);
+}
+
+// A slow host while a line without handshake floods on and on: every delivery makes room for a few
+// packets, which the line fills at once. The whole overload is one spell of drops: the host hears
+// of it once or a very few times, not at every delivery, the trace's counts cover every line that
+// did not come, and what was kept arrives whole and in order.
+TEST_F(ConnectorOperationsTest, ASustainedOverloadOfALineWithoutHandshakeIsReportedOnce) {
+    constexpr size_t kBound = 16 << 10;
+    constexpr auto kOverload = std::chrono::seconds(3);
+    constexpr size_t kAFewReports = 3;
+    SetTraceLevel(1);
+    PseudoTerminal line;
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eCOM, line.Path());
+    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+    ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+    Access::Listener(*control).SetQueueBounds({kBound, kBound});
+    // The host's handler takes 2 ms a packet.
+    sink->handler = [](const CConnectorEventRecorder::Event& event) {
+        if (event.dispid == VarnexEventDispId::OnData) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    std::atomic<bool> stop{false};
+    size_t sent = 0;
+    std::thread sender([&] {
+        while (!stop) {
+            std::string lines;
+            for (int i = 0; i < 100; ++i) {
+                lines += std::to_string(sent++) + "\n";
+            }
+            line.Send(lines);
+        }
+    });
+    const auto overloadEnd = Clock::now() + kOverload;
+    PumpUntil([&] { return Clock::now() >= overloadEnd; });
+    stop = true;
+    sender.join();
+
+    // The host catches up, then one more line comes.
+    ASSERT_TRUE(PumpUntil([&] { return Access::Listener(*control).DataQueue().IsEmpty(); }));
+    line.Send("end\n");
+    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
+        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
+    };
+    ASSERT_TRUE(PumpUntil([&] { return std::any_of(sink->events.begin(), sink->events.end(), isEnd); }));
+    sink->events.erase(std::find_if(sink->events.begin(), sink->events.end(), isEnd));
+
+    const std::vector<size_t> numbers = ReceivedNumbers(*sink);
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_LT(numbers.size(), sent) << "nothing was dropped";
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
+    const TracedDrops traced = TracedDropCounts();
+    EXPECT_EQ(traced.packets, sent - numbers.size());
+    EXPECT_EQ(traced.bytes, MissingBytes(numbers, sent));
+    const size_t reports = sink->Count(VarnexEventDispId::OnError);
+    EXPECT_GE(reports, 1u);
+    EXPECT_LE(reports, kAFewReports);
+    EXPECT_EQ(reports, traced.spells);
     EXPECT_EQ(control->Close(), S_OK);
 }
 
