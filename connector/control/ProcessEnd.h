@@ -9,7 +9,8 @@
 //
 // The controls close at once, each on a thread of its own, and the process waits for them at most
 // kProcessEndLimit in all, however many there are: a close that cannot end by then (a device held
-// busy, a peer that never answers) is given up and the process ends all the same. A control whose
+// busy, a peer that never answers) or cannot start (no thread or memory left) is given up and the
+// process ends all the same, with the status its exit asked for. A control whose
 // close is already under way is left to it; when that close is the one the exiting thread was in
 // (exit called from a handler of an event the close delivered), nothing waits for it at all.
 //

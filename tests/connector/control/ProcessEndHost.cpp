@@ -12,6 +12,9 @@
 //   busy
 //       listens on a pseudo-terminal of its own that a thread of its own keeps sending lines to,
 //       switches tracing on, stays behind for a while without delivering, and exits with 0.
+//   no-threads
+//       opens a control on a pseudo-terminal of its own, lowers its address-space limit until no
+//       thread's stack fits any more, and exits with 0. 12 when a thread could still start.
 //
 // Every mode prints "exiting" just before it calls exit. Other exit codes: 2 wrong arguments or no
 // apartment, 3 no control, 4 a call to the control failed, 6 the line was not in raw mode.
@@ -26,6 +29,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/PumpingWait.h"
 #include "tests/connector/control/ConnectorEventRecorder.h"
+#include "tests/connector/control/ThreadShortage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -209,6 +213,19 @@ int ExitWhileReceiving() {
     Exit(0);
 }
 
+int ExitWithoutThreads() {
+    const OwnLine line = OpenOwnLine();
+    CConnectorEventRecorder* sink = nullptr;
+    IDispatch& control = NewControl(sink);
+    Put(control, {{VarnexDispId::IOType, ComVariant::FromLong(3)}, {VarnexDispId::Device, Text(line.slave)}});
+    Call(control, VarnexDispId::Open);
+    const CThreadShortage shortage;
+    if (!shortage.InEffect()) {
+        return 12;
+    }
+    Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +245,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "busy" && arguments.size() == 1) {
         return ExitWhileReceiving();
+    }
+    if (mode == "no-threads" && arguments.size() == 1) {
+        return ExitWithoutThreads();
     }
     return 2;
 }

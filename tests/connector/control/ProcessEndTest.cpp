@@ -100,6 +100,16 @@ TEST_F(ProcessEndTest, EndsWithinOneBoundWhateverTheNumberOfSilentPeers) {
                                    << " ms";
 }
 
+// No thread can start any more when the process ends with a control open (its address space is
+// used up): the control is given up, and the process ends at once with the status its exit asked for.
+TEST_F(ProcessEndTest, EndsWithItsStatusWhenNoThreadCanCloseAControl) {
+    CHostProcess host({PROCESS_END_HOST, "no-threads"});
+    const End end = RunToEnd(host, 30s);
+    ExpectExitStatus(end, 0);
+    EXPECT_LT(end.took, kEndBound) << std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count()
+                                   << " ms";
+}
+
 // The process ends while the receive thread is busy reading and tracing (into a log it refuses, a
 // symbolic link, so every line takes the refusal's path): its threads are stopped before anything
 // they use is destroyed. The sanitizer builds run this host under the sanitizer; any report there
