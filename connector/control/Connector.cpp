@@ -2,6 +2,7 @@
 
 #include "connector/control/DispatchProperty.h"
 #include "connector/control/ErrorText.h"
+#include "connector/control/InstanceRegistry.h"
 #include "connector/control/PropertyBrowsing.h"
 #include "connector/control/PropertyCategories.h"
 #include "connector/control/PropertyMap.h"
@@ -68,6 +69,12 @@ void CConnector::FinalRelease() {
         Close();
         clientSite_ = nullptr;
         TraceInstanceReleased();
+        return S_OK;
+    });
+    // Whatever its close did, the control is not left in the registry: the close at the end of
+    // the process would find it freed.
+    ComBoundary([this] {
+        CInstanceRegistry::Instance().Remove(instanceName_, this);
         return S_OK;
     });
 }

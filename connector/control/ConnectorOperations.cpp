@@ -312,11 +312,20 @@ HRESULT CConnector::OnClose() {
         // on. It stays counted until then; one report waiting is enough.
         if (listening_ && !listener_.DeliveredBeforeClose()) {
             call.Detail("CConnector::OnClose -- reported once the received data are delivered");
-            report.ends = !listener_.ReportWhenDelivered([record = onCloseRecord_] {
-                record->PostOnClose();
-                record->LeaveOnClose();
+            const HRESULT waits = ComBoundary([&] {
+                report.ends = !listener_.ReportWhenDelivered([record = onCloseRecord_] {
+                    record->PostOnClose();
+                    record->LeaveOnClose();
+                });
+                return S_OK;
             });
-            return call.Return(S_OK);
+            if (SUCCEEDED(waits)) {
+                return call.Return(S_OK);
+            }
+            // Nothing can wait for the deliveries (no thread left): the host hears of the close now,
+            // and what was not delivered yet is dropped with listen mode.
+            call.Error("CConnector::OnClose -- cannot wait for the received data, the close is reported now",
+                       waits);
         }
         const bool wasOpen = open_;
         const HRESULT hr = Close();
@@ -368,15 +377,17 @@ HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
     // A handler that Close's stop of listen mode runs may close again: the outer close is still
     // the one under way when the inner one returns.
     const std::thread::id outerClosing = closingThread_.exchange(std::this_thread::get_id());
-    Info("CConnector::Close -- Closing Device", 1);
-    {
+    // Each step runs whatever the one before it threw (no memory, say): the control ends closed,
+    // unregistered and no longer marked as closing, whatever its device's close does.
+    ComBoundary([&] {
+        Info("CConnector::Close -- Closing Device", 1);
         std::scoped_lock onCloseLock(OnCloseLock());
         onCloseRecord_->Revoke();
-    }
+        return S_OK;
+    });
     // The device must not report a close through the record once the control has let go of it.
-    device_.SetCallbacks(nullptr, nullptr, nullptr);
+    ComBoundary([&] { return device_.SetCallbacks(nullptr, nullptr, nullptr); });
     StopListen();
-    // The control ends closed and unregistered whatever the device's close does.
     const HRESULT hr = ComBoundary([&] { return device_.Close(deviceTimeoutMs); });
     open_ = false;
     CInstanceRegistry::Instance().Remove(instanceName_, this);

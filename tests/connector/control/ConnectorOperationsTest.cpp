@@ -10,6 +10,7 @@
 #include "tests/connector/control/ConnectorEventRecorder.h"
 #include "tests/connector/control/ConnectorRegistration.h"
 #include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/control/ThreadShortage.h"
 #include "tests/connector/io/LoopbackPeer.h"
 #include "tests/connector/trace/TraceLogFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -417,6 +418,26 @@ TEST_F(ConnectorOperationsTest, DeviceCloseReachesTheHostThreadAsOnClose) {
     EXPECT_EQ(sink->Count(VarnexEventDispId::OnClose), 1u);
     EXPECT_EQ(control->Open(), S_OK);
     EXPECT_EQ(control->Close(), S_OK);
+}
+
+// While listening, the report of a peer's close waits for the received data on a thread of its
+// own. When no thread can start (the address space is used up), the host hears of the close at
+// once rather than never, and the control ends closed.
+TEST_F(ConnectorOperationsTest, APeersCloseReachesTheHostWhenNoThreadCanWaitForTheData) {
+    ComPtr<CConnectorEventRecorder> sink;
+    ComPtr<CConnector> control = NewControl(sink);
+    UseDevice(*control, eNULL);
+    ASSERT_EQ(control->Open(), S_OK);
+    ASSERT_EQ(control->StartListen(), S_OK);
+    // On its way to the host's thread; this device never ends, so the report would wait for it.
+    Access::ReportDeviceClose(*control);
+    {
+        const CThreadShortage shortage;
+        ASSERT_TRUE(shortage.InEffect());
+        PumpInboundCalls();
+    }
+    EXPECT_EQ(sink->Count(VarnexEventDispId::OnClose), 1u);
+    EXPECT_FALSE(IsOpen(*control));
 }
 
 TEST_F(ConnectorOperationsTest, SerialDefaultsGiveTheSettingsString) {
