@@ -1,6 +1,8 @@
 #include "connector/listen/BasicThread.h"
 
+#include "connector/listen/ListenTrace.h"
 #include "connector/listen/Terminator.h"
+#include "platform/com/ComBoundary.h"
 #include "platform/com/PumpingWait.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
@@ -51,13 +53,27 @@ platform::Waitable* CBasicThread::ThreadEnd() {
 }
 
 uint32_t CBasicThread::Run() {
-    const HRESULT hr = PreCommand();
+    // An exception that leaves a thread ends its host. What a step was handling when one came (no
+    // memory left, say) is lost and traced, and the thread goes on with the next.
+    const HRESULT hr = ComBoundary([this] { return PreCommand(); });
     startResult_.store(hr);
     started_.Set();
     // A thread whose start failed has nothing to work with: StartListen sees the failure and stops it.
     while (SUCCEEDED(hr) && MayIContinue()) {
-        Command();
+        const HRESULT failed = ComBoundary([this] {
+            Command();
+            return S_OK;
+        });
+        if (FAILED(failed)) {
+            TraceListenError("CBasicThread::Command -- failed, what it was handling is lost", failed);
+        }
     }
-    PostCommand();
+    const HRESULT ended = ComBoundary([this] {
+        PostCommand();
+        return S_OK;
+    });
+    if (FAILED(ended)) {
+        TraceListenError("CBasicThread::PostCommand -- failed", ended);
+    }
     return 0;
 }

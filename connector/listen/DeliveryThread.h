@@ -57,12 +57,16 @@ protected:
         if (!queue_.Wait(Terminator()) || !Terminator().EnterDelivery(*this)) {
             return;
         }
+        // Left also by a delivery that throws, or no other delivery and no stop could go on.
+        struct Leave {
+            CTerminator& terminator;
+            ~Leave() { terminator.LeaveDelivery(); }
+        } leave{Terminator()};
         // Items taken while a stop is under way are dropped with the rest of the queue.
         std::vector<Item> items = queue_.PopUpTo(BatchLimit());
         if (!items.empty() && MayIContinue()) {
             Deliver(*Control(), items);
         }
-        Terminator().LeaveDelivery();
     }
 
 private:

@@ -78,6 +78,16 @@ HRESULT CReceiveThread::OnStates(std::span<const uint32_t> states) {
 }
 
 void CReceiveThread::WriteToQueue(std::span<const uint8_t> bytes) {
+    try {
+        QueuePacket(bytes);
+    } catch (const std::bad_alloc&) {
+        // A packet that cannot be made (no memory left) is lost as one that does not fit is,
+        // counted and reported; the assembler goes on with the next.
+        Dropped(dropped_.DropPacket(bytes.size()));
+    }
+}
+
+void CReceiveThread::QueuePacket(std::span<const uint8_t> bytes) {
     const bool escape = active_.escapeZeroBytes != nullptr && active_.escapeZeroBytes->load();
     const std::string escaped = CPacketText::Escape(bytes, escape);
     TraceBytes("CReceiveThread::WriteToQueue -- Data received:", escaped);

@@ -42,7 +42,8 @@ public:
 
     // Turns one packet into text (escapes, keystrokes, prefix and postfix, code page) and queues it:
     // while the data queue is full it waits (a stop drops it), or drops it on a line that cannot
-    // hold its sender back.
+    // hold its sender back. A packet that cannot be made (no memory) is dropped, counted and
+    // reported.
     void WriteToQueue(std::span<const uint8_t> bytes);
 
 protected:
@@ -52,6 +53,7 @@ protected:
 
 private:
     void OnPacket(std::span<const uint8_t> packet) override { WriteToQueue(packet); }
+    void QueuePacket(std::span<const uint8_t> bytes);
     HRESULT OnStates(std::span<const uint32_t> states) override;
     void OnError(HRESULT error) override { errors_.Push(error); }
     // Queues by the line's kind: waits for room, or drops (counted) what does not fit.

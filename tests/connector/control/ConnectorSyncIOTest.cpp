@@ -4,11 +4,12 @@
 #include "connector/io/NULLIO.h"
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
+#include "tests/connector/control/ConnectorTestAccess.h"
 #include "tests/connector/control/ControlTestSupport.h"
 #include "tests/connector/io/FakePortOps.h"
-#include "tests/support/PseudoTerminal.h"
 #include "tests/connector/listen/StateArrayTestSupport.h"
 #include "tests/connector/trace/TraceLogFixture.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-// Devices a test builds itself (fakes of what a pseudo-terminal lacks) are handed to the control
-// as a successful Open leaves them.
-class CConnectorTestAccess {
-public:
-    static void OpenWith(CConnector& control, std::unique_ptr<CBaseIO> device) {
-        control.device_.SetDevice(std::move(device));
-        control.open_ = true;
-    }
-};
 
 namespace {
 

@@ -1,11 +1,16 @@
 #include "connector/control/VarnexDispIds.h"
+#include "connector/io/COMIO.h"
+#include "tests/connector/control/ConnectorTestAccess.h"
 #include "tests/connector/control/ControlTestSupport.h"
+#include "tests/connector/io/FakePortOps.h"
 #include "tests/connector/packets/ListeningControlTest.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,32 @@ TEST_F(ListenEndToEndTest, AHungUpLineIsReportedOnceAndListenModeFallsSilent) {
     const size_t events = sink_->events.size();
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(sink_->events.size(), events) << "nothing after the error";
+    EXPECT_EQ(control_->StopListen(), S_OK);
+}
+
+// An allocation that fails on the receive thread (made to fail here in its wait for the line,
+// through the stand-in for the modem lines a pseudo-terminal lacks) does not end the host: the
+// failure is traced, and the thread goes on and delivers the next line.
+TEST_F(ListenEndToEndTest, AnAllocationThatFailsOnTheReceiveThreadDoesNotEndTheHost) {
+    auto ops = std::make_unique<CFakePortOps>();
+    std::atomic<bool> failed{false};
+    ops->onSample = [&](int) {
+        if (!failed.exchange(true)) {
+            throw std::bad_alloc();
+        }
+    };
+    auto port = std::make_unique<CCOMIO>(std::move(ops));
+    ASSERT_EQ(port->Open(line_.SlavePath().c_str(), 1000,
+                         "baud=9600 parity=N stop=1 data=8 xon=off odsr=off octs=off dtr=on rts=on idsr=off"),
+              S_OK);
+    CConnectorTestAccess::OpenWith(*control_, std::move(port));
+    ASSERT_EQ(Put(*control_, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+    ASSERT_EQ(Put(*control_, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+    ASSERT_EQ(control_->StartListen(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return failed.load(); }));
+    line_.Send("after\n");
+    ASSERT_TRUE(PumpUntil([&] { return !Packets().empty(); }));
+    EXPECT_EQ(Packets(), std::vector<std::u16string>{u"after"});
     EXPECT_EQ(control_->StopListen(), S_OK);
 }
 
