@@ -424,6 +424,9 @@ TEST_F(ConnectorOperationsTest, DeviceCloseReachesTheHostThreadAsOnClose) {
 // own. When no thread can start (the address space is used up), the host hears of the close at
 // once rather than never, and the control ends closed.
 TEST_F(ConnectorOperationsTest, APeersCloseReachesTheHostWhenNoThreadCanWaitForTheData) {
+    if (kSanitizerMapsItsOwnMemory) {
+        GTEST_SKIP() << "no shortage of address space can be made under a sanitizer";
+    }
     ComPtr<CConnectorEventRecorder> sink;
     ComPtr<CConnector> control = NewControl(sink);
     UseDevice(*control, eNULL);

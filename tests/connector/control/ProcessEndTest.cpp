@@ -4,6 +4,7 @@
 #include "connector/control/ProcessEnd.h"
 #include "tests/connector/control/ConnectorRegistration.h"
 #include "tests/connector/control/HostProcess.h"
+#include "tests/connector/control/ThreadShortage.h"
 #include "tests/connector/io/LineSettings.h"
 #include "tests/connector/io/LoopbackPeer.h"
 #include "tests/support/PseudoTerminal.h"
@@ -103,6 +104,9 @@ TEST_F(ProcessEndTest, EndsWithinOneBoundWhateverTheNumberOfSilentPeers) {
 // No thread can start any more when the process ends with a control open (its address space is
 // used up): the control is given up, and the process ends at once with the status its exit asked for.
 TEST_F(ProcessEndTest, EndsWithItsStatusWhenNoThreadCanCloseAControl) {
+    if (kSanitizerMapsItsOwnMemory) {
+        GTEST_SKIP() << "no shortage of address space can be made under a sanitizer";
+    }
     CHostProcess host({PROCESS_END_HOST, "no-threads"});
     const End end = RunToEnd(host, 30s);
     ExpectExitStatus(end, 0);

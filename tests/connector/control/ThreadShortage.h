@@ -8,6 +8,14 @@
 #include <unistd.h>
 #include <vector>
 
+// The sanitizers map memory of their own as threads start and allocations grow, and end the
+// process when a mapping fails: a shortage of address space cannot be made under them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitizerMapsItsOwnMemory = true;
+#else
+inline constexpr bool kSanitizerMapsItsOwnMemory = false;
+#endif
+
 // Lowers the process's address-space limit to what it has mapped and a little more: a new thread's
 // stack (megabytes) no longer fits, while small allocations from the heap still do. The stacks the
 // C library keeps from ended threads for new ones are taken up by threads parked until the object
