@@ -102,7 +102,8 @@ TEST_F(ProcessEndTest, EndsWithinOneBoundWhateverTheNumberOfSilentPeers) {
 }
 
 // No thread can start any more when the process ends with a control open (its address space is
-// used up): the control is given up, and the process ends at once with the status its exit asked for.
+// used up): the control is given up, and the process ends with the status its exit asked for, at
+// once rather than after waiting its whole bound for a close that never started.
 TEST_F(ProcessEndTest, EndsWithItsStatusWhenNoThreadCanCloseAControl) {
     if (kSanitizerMapsItsOwnMemory) {
         GTEST_SKIP() << "no shortage of address space can be made under a sanitizer";
@@ -110,8 +111,8 @@ TEST_F(ProcessEndTest, EndsWithItsStatusWhenNoThreadCanCloseAControl) {
     CHostProcess host({PROCESS_END_HOST, "no-threads"});
     const End end = RunToEnd(host, 30s);
     ExpectExitStatus(end, 0);
-    EXPECT_LT(end.took, kEndBound) << std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count()
-                                   << " ms";
+    EXPECT_LT(end.took, kProcessEndLimit / 2)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count() << " ms";
 }
 
 // The process ends while the receive thread is busy reading and tracing (into a log it refuses, a
