@@ -14,6 +14,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,9 @@ int CDravikApp::OnExit() {
 int RunDravik(int argc, char** argv) {
     // Before anything can start the script engine.
     PrepareScriptTermination();
+    // A write past the file-size limit fails with EFBIG, which the log file reports as lost lines;
+    // the signal's default action would end the program instead.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The program speaks X11 (key grabs, XTest, EWMH); GTK must not pick Wayland.
     setenv("GDK_BACKEND", "x11", 1);
     std::vector<std::string> arguments(argv + 1, argv + argc);

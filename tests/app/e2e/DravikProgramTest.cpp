@@ -92,7 +92,8 @@ void UseScripts(CDocumentSettings& settings, const std::string& global, const st
 }
 
 // The program as a child process; killed if a test leaves it running. Its standard error goes
-// to `errorOutput` when one is given.
+// to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
+// shell, whatever this process does with the signal.
 class Program {
 public:
     explicit Program(std::vector<std::string> arguments, const fs::path& errorOutput = {}) {
@@ -108,7 +109,15 @@ public:
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
         }
-        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, &actions, &attributes, argv.data(), environ), 0);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
@@ -761,7 +770,8 @@ TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoop
 
 // The demo's flood of packets into a temporary folder that takes only 16 KiB a file, as a full
 // disk would: every log file ends with a whole line, and the files after one that lost lines
-// begin with how many.
+// begin with how many. The program meets the file-size limit with SIGXFSZ at its default action,
+// which would end it at the first write past the limit.
 TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHowMany) {
     // The test device's sentence as fast as it reads.
     const fs::path document = Demo([this](CDocumentSettings& settings) {
@@ -777,7 +787,8 @@ TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHo
         const testing_support::ScopedFileSizeLimit limit(16 * 1024);
         program.emplace(std::vector<std::string>{document.string()});
     }
-    ASSERT_TRUE(WaitFor([&] { return LogFiles().size() >= 4; }));
+    ASSERT_TRUE(WaitFor([&] { return LogFiles().size() >= 4; }))
+        << "the program ended with status " << program->Wait(0ms).value_or(-1);
     kill(program->Pid(), SIGTERM);
     EXPECT_EQ(program->Wait(10s), 0);
 
