@@ -601,8 +601,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
 
 void CMainFrame::CloseWithoutQuestions() {
     closingWithoutQuestions_ = true;
-    if (CDravikView* view = View(); view != nullptr && view->IsRunning()) {
-        view->CloseConnection(eCloseKeep);
+    if (CDravikView* view = View()) {
+        view->StopWithoutQuestion(eCloseKeep);
     }
     if (CDravikDoc* document = Document()) {
         document->Modify(false);

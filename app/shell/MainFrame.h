@@ -42,7 +42,8 @@ public:
     void MinimizeToTray();
     void UpdateTrayIcon();
     // Ends the program as the Exit command does, but asks nothing: a running acquisition stops
-    // keeping its buffered log, the document is left unsaved.
+    // (OnStop runs) keeping its buffered log, the document is left unsaved. Only where no handler
+    // runs below it: the view and the engine go.
     void CloseWithoutQuestions();
 
     // The dialogs the commands open (filled by the dialogs' library), and the section the script

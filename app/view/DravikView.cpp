@@ -346,9 +346,16 @@ int CDravikView::Stop() {
         // where they are for the operator.
         mode = eCloseKeepTemporary;
     }
+    return StopWithoutQuestion(static_cast<CloseMode>(mode));
+}
+
+int CDravikView::StopWithoutQuestion(CloseMode mode) {
+    if (running_ == 0) {
+        return 1;
+    }
     wxBusyCursor wait;
     RunOnStopScript();
-    return CloseConnection(static_cast<CloseMode>(mode)) != 0 ? 1 : 0;
+    return CloseConnection(mode) != 0 ? 1 : 0;
 }
 
 int CDravikView::CloseConnection(CloseMode mode) {

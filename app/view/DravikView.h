@@ -70,6 +70,8 @@ public:
     int32_t OpenConnection(int start);
     int Start(int start);
     int Stop();
+    // The stop after its question: OnStop, then the connection closes with mode.
+    int StopWithoutQuestion(CloseMode mode);
     int CloseConnection(CloseMode mode);
     int CanClose();
     void OnStartStop();

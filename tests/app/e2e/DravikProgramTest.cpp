@@ -1030,6 +1030,25 @@ TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
     EXPECT_EQ(status, 0);
 }
 
+// A signal stops the acquisition as Exit does: OnStop runs (here it writes a last note), and one
+// that never returns is cut short as a looping packet handler is, so the program still ends.
+TEST_F(DravikProgramTest, ASignalRunsOnStopAndEndsTheProgramAlsoWhenOnStopNeverReturns) {
+    const fs::path notes = folder_.Path() / "notes.txt";
+    for (const char* onStop : {"Note('stop');", "Note('stop');\nwhile (true) {}"}) {
+        SCOPED_TRACE(onStop);
+        fs::remove(notes);
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            UseScripts(settings, NoteFunction(notes) + "var seen = false;",
+                       "if (!seen) {\n  seen = true;\n  Note('data');\n}", onStop);
+        });
+        Program program({document.string()});
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "data\n"; })) << ReadFile(notes);
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+        EXPECT_EQ(ReadFile(notes), "data\nstop\n");
+    }
+}
+
 TEST_F(DravikProgramTest, CtrlSSavesTheDocumentItWasStartedOnInPlace) {
     const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.AutoStart = 0; });
     // A comment that the program's own writing does not keep: gone once the file is written again.
