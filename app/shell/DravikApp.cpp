@@ -10,7 +10,7 @@
 #include "platform/com/MainContextSource.h"
 #include "scripthost/ScriptTermination.h"
 
-#include <wx/evtloop.h>
+#include <glib.h>
 #include <wx/init.h>
 #include <wx/timer.h>
 
@@ -71,10 +71,12 @@ bool CDravikApp::OnInit() {
 
 void CDravikApp::WatchTerminationSignals() {
     // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
-    // questions, once an open modal dialog has ended (its loop must unwind first). A script that
-    // holds the main loop is stopped by the signal itself.
+    // questions. Only from the outermost loop: a nested one belongs to a dialog or message box (a
+    // toolkit message box runs no loop of wx's own) and to the handler that opened it, a script's
+    // among them, which the close must not pull from under them; it waits until they have ended.
+    // A script that holds the main loop is stopped by the signal itself.
     closeOnSignal_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (wxEventLoopBase::GetActive() != GetMainLoop()) {
+        if (g_main_depth() > 1) {
             return;
         }
         closeOnSignal_.Stop();

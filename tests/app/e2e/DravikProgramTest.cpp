@@ -1030,6 +1030,61 @@ TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
     EXPECT_EQ(status, 0);
 }
 
+// A signal while a message box is open (the program's own, a script's, the question of the
+// window's close) takes effect once the operator has closed it: the window does not go from under
+// the box, and then the program ends as Exit does, OnStop included, with status 0.
+TEST_F(DravikProgramTest, ASignalWhileAMessageBoxIsOpenTakesEffectOnceTheBoxIsClosed) {
+    const fs::path notes = folder_.Path() / "notes.txt";
+    const struct {
+        const char* box;
+        int signal;
+        // OnData, and what opens the box from outside once the window shows.
+        const char* onData;
+        std::function<void(Window)> open;
+        // The answer that closes the box, with Alt when asked.
+        KeySym answer;
+        bool withAlt;
+    } cases[] = {
+        {"the documentation could not be opened", SIGTERM, "", [&](Window) { screen_.Press(XK_F1); },
+         XK_Return, false},
+        {"the script's MessageBox", SIGINT, "if (!asked) {\n  asked = true;\n  MessageBox(DATA);\n}",
+         [](Window) {}, XK_Return, false},
+        {"the question of the window's close, answered No", SIGHUP, "",
+         [&](Window frame) { screen_.RequestClose(frame); }, XK_n, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        fs::remove(notes);
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            UseScripts(settings, NoteFunction(notes) + "var asked = false;", c.onData, "Note('stop');");
+        });
+        Program program({document.string()});
+        const Window frame = ShownDemoWindow();
+        ASSERT_NE(frame, 0u);
+        ASSERT_TRUE(WaitFor([&] {
+            if (screen_.WindowOf(program.Pid(), "Calvaro Dravik") == 0) {
+                c.open(frame);
+            }
+            return WaitFor([&] { return screen_.WindowOf(program.Pid(), "Calvaro Dravik") != 0; }, 1s);
+        }));
+        kill(program.Pid(), c.signal);
+        EXPECT_FALSE(program.Wait(1s).has_value());
+        EXPECT_EQ(screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik"), frame);
+        ASSERT_NE(screen_.WindowOf(program.Pid(), "Calvaro Dravik"), 0u);
+        EXPECT_EQ(ReadFile(notes), "");
+
+        std::optional<int> status;
+        for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+            if (screen_.WindowOf(program.Pid(), "Calvaro Dravik") != 0) {
+                screen_.Press(c.answer, c.withAlt);
+            }
+            status = program.Wait(500ms);
+        }
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFile(notes), "stop\n");
+    }
+}
+
 // A signal stops the acquisition as Exit does: OnStop runs (here it writes a last note), and one
 // that never returns is cut short as a looping packet handler is, so the program still ends.
 TEST_F(DravikProgramTest, ASignalRunsOnStopAndEndsTheProgramAlsoWhenOnStopNeverReturns) {
