@@ -1,5 +1,6 @@
 #include "app/shell/TerminationSignals.h"
 
+#include "platform/sync/HostEnding.h"
 #include "scripthost/ScriptTermination.h"
 
 #include <glib-unix.h>
@@ -19,6 +20,7 @@ std::atomic<int> g_wakeFd{-1};
 void OnTerminationSignal(int) {
     const int savedErrno = errno;
     RequestScriptTermination();
+    platform::AnnounceHostEnding();
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(g_wakeFd.load(), &one, sizeof one);
     errno = savedErrno;

@@ -6,9 +6,9 @@
 #include <functional>
 
 // SIGTERM, SIGINT and SIGHUP while the object lives. The handler asks the running script, if any,
-// to stop (a script that never returns would keep the main loop from ever seeing the signal) and
-// wakes the GLib main loop, which then calls `onSignal`. One object at a time; the previous
-// dispositions come back when it goes.
+// to stop and a write without a time-out to give up (either would keep the main loop from ever
+// seeing the signal), and wakes the GLib main loop, which then calls `onSignal`. One object at a
+// time; the previous dispositions come back when it goes.
 class CTerminationSignals {
 public:
     explicit CTerminationSignals(std::function<void()> onSignal);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sync/HostEnding.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -20,7 +22,15 @@ public:
         return left > 0 ? static_cast<int>(left) : 0;
     }
 
+    // For a wait that the host's end may cut short: how long to wait next (without an end, a
+    // short while, after which IsOver is asked again), and whether the time is up (without an
+    // end, once the host is ending).
+    int NextWaitMs() const { return infinite_ ? kHostEndingCheckMs : RemainingMs(); }
+    bool IsOver() const { return infinite_ ? platform::IsHostEnding() : RemainingMs() == 0; }
+
 private:
+    static constexpr int kHostEndingCheckMs = 100;
+
     bool infinite_;
     std::chrono::steady_clock::time_point end_;
 };

@@ -74,11 +74,12 @@ TransferResult WritePort(int fd, const uint8_t* bytes, int32_t count, int32_t ti
             result.error = put == 0 ? EIO : errno;
             break;
         }
-        const int waitMs = deadline.RemainingMs();
-        if (waitMs == 0) {
+        // A write without a time-out ends with the host too: a line held back for good must not
+        // hold the host's thread while it ends.
+        if (deadline.IsOver()) {
             break;
         }
-        if ((result.error = WaitForPort(fd, POLLOUT, waitMs)) != 0) {
+        if ((result.error = WaitForPort(fd, POLLOUT, deadline.NextWaitMs())) != 0) {
             break;
         }
     }

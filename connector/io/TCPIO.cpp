@@ -347,21 +347,26 @@ HRESULT CTCPIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
             call.Error("CTCPIO::WriteSync -- WSASend()", hr);
             break;
         }
-        const int waitMs = deadline.RemainingMs();
-        if (waitMs == 0) {
+        // A write without a time-out ends with the host too: a peer that stops reading must not
+        // hold the host's thread while it ends.
+        if (deadline.IsOver()) {
             hr = kTimeout;
             break;
         }
         platform::FdWaitable socket(fd, POLLOUT);
         const std::array<platform::Waitable*, 2> objects{&socket, &connection->closed};
-        const uint32_t waited = platform::WaitForMultipleObjects(objects, static_cast<uint32_t>(waitMs));
+        const uint32_t waited =
+            platform::WaitForMultipleObjects(objects, static_cast<uint32_t>(deadline.NextWaitMs()));
         if (waited == platform::WAIT_OBJECT_0 + 1) {
             hr = ClosedMeanwhile(*connection, call, kWriteTexts);
             break;
         }
         if (waited == platform::WAIT_TIMEOUT) {
-            hr = kTimeout;
-            break;
+            if (deadline.IsOver()) {
+                hr = kTimeout;
+                break;
+            }
+            continue;
         }
         if (waited != platform::WAIT_OBJECT_0) {
             hr = WaitFailure(waited);

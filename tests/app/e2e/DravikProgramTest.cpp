@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/document/ConfigurationFile.h"
+#include "platform/devices/DeviceNames.h"
 #include "platform/registry/Registry.h"
 #include "platform/x11/WindowActivation.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/X11WindowTree.h"
 
@@ -17,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -513,6 +516,12 @@ public:
     void CloseSending() { shutdown(connection_, SHUT_WR); }
     // Both sides end: a send under way on another thread returns.
     void EndConnection() { shutdown(connection_, SHUT_RDWR); }
+    // Bytes from the program that the peer has not read.
+    int Queued() const {
+        int queued = 0;
+        ioctl(connection_, FIONREAD, &queued);
+        return queued;
+    }
     // True once the program has closed the connection, within `bound`.
     bool SeesClose(std::chrono::milliseconds bound) {
         const auto end = std::chrono::steady_clock::now() + bound;
@@ -1101,6 +1110,56 @@ TEST_F(DravikProgramTest, ASignalRunsOnStopAndEndsTheProgramAlsoWhenOnStopNeverR
         kill(program.Pid(), SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
         EXPECT_EQ(ReadFile(notes), "data\nstop\n");
+    }
+}
+
+// A script blocked in WriteToDevice without a time-out (the peer reads nothing) ends at a signal,
+// over TCP and over a serial line, and the program ends with status 0.
+TEST_F(DravikProgramTest, ASignalEndsAScriptBlockedInAWriteWithoutTimeOut) {
+    const auto script = [](CDocumentSettings& settings) {
+        settings.Varnex.Delimiter = "\\x0d\\x0a";
+        settings.Varnex.Recover = 0;
+        settings.Varnex.ConnectionRetries = 0;
+        settings.Common.AutoStart = 1;
+        // Far more than the socket's or the line's buffers take.
+        UseScripts(settings, "var written = false;\nvar block = 'x'.repeat(16 * 1024 * 1024);",
+                   "if (!written) {\n  written = true;\n  WriteToDevice(block, -1);\n}", "");
+    };
+    {
+        SCOPED_TRACE("TCP");
+        BacklogPeer peer;
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            settings.Varnex.IOType = 5;
+            settings.Varnex.Host = "127.0.0.1";
+            settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+            script(settings);
+        });
+        Program program({document.string()});
+        ASSERT_TRUE(peer.Accept(10s));
+        peer.Send("go\r\n");
+        ASSERT_TRUE(WaitFor([&] { return peer.Queued() > 0; }));
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+    }
+    {
+        SCOPED_TRACE("serial line");
+        CPseudoTerminal line;
+        const fs::path links = platform::DeviceLinkFolder();
+        fs::create_directories(links);
+        fs::remove(links / "com9");
+        fs::create_symlink(line.SlavePath(), links / "com9");
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            settings.Varnex.IOType = 3;
+            settings.Varnex.COMPort = 9;
+            script(settings);
+        });
+        Program program({document.string()});
+        ASSERT_TRUE(ShownDemoWindow() != 0);
+        line.Send("go\r\n");
+        ASSERT_EQ(line.Receive(1), "x");
+        kill(program.Pid(), SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+        fs::remove(links / "com9");
     }
 }
 
