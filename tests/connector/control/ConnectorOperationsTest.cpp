@@ -159,6 +159,11 @@ protected:
         return true;
     }
 
+    // Once a host that fell behind has caught up: the numbers of the lines it kept, each whole, in
+    // order and once. A last line shows the device reads again and nothing of the flood still waits.
+    static std::vector<size_t> KeptLinesOnceCaughtUp(CConnector& control, CConnectorEventRecorder& sink,
+                                                     PseudoTerminal& line);
+
     static bool IsOpen(CConnector& control) {
         VARIANT_BOOL open = VARIANT_FALSE;
         EXPECT_EQ(control.get_IsOpen(&open), S_OK);
@@ -664,6 +669,28 @@ TracedDrops TracedDropCounts() {
     return drops;
 }
 
+std::vector<size_t> ConnectorOperationsTest::KeptLinesOnceCaughtUp(CConnector& control,
+                                                                   CConnectorEventRecorder& sink,
+                                                                   PseudoTerminal& line) {
+    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
+        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
+    };
+    if (!PumpUntil([&] { return Access::Listener(control).DataQueue().IsEmpty(); })) {
+        ADD_FAILURE() << "the host never caught up";
+        return {};
+    }
+    line.Send("end\n");
+    if (!PumpUntil([&] { return std::any_of(sink.events.begin(), sink.events.end(), isEnd); })) {
+        ADD_FAILURE() << "the line after the flood never came";
+        return {};
+    }
+    sink.events.erase(std::find_if(sink.events.begin(), sink.events.end(), isEnd));
+    std::vector<size_t> numbers = ReceivedNumbers(sink);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
+    return numbers;
+}
+
 // A host that does not pump while a line with handshake floods: the data queue fills up to its
 // bound and no further, the sender is held back by the line's own buffer, and once the host pumps
 // every line arrives in order.
@@ -738,20 +765,9 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWh
     sender.join();
     EXPECT_LE(Access::Listener(*control).DataQueue().Bytes(), kBound);
 
-    // The host catches up, then one more line comes.
-    ASSERT_TRUE(PumpUntil([&] { return Access::Listener(*control).DataQueue().IsEmpty(); }));
-    line.Send("end\n");
-    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
-        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
-    };
-    ASSERT_TRUE(PumpUntil([&] { return std::any_of(sink->events.begin(), sink->events.end(), isEnd); }));
-    sink->events.erase(std::find_if(sink->events.begin(), sink->events.end(), isEnd));
-
-    const std::vector<size_t> numbers = ReceivedNumbers(*sink);
+    const std::vector<size_t> numbers = KeptLinesOnceCaughtUp(*control, *sink, line);
     ASSERT_FALSE(numbers.empty());
     EXPECT_LT(numbers.size(), kLines);
-    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
     // Every line that did not come was dropped whole, and the trace counted it.
     const TracedDrops traced = TracedDropCounts();
     EXPECT_GE(traced.spells, 1u);
@@ -807,20 +823,9 @@ TEST_F(ConnectorOperationsTest, ASustainedOverloadOfALineWithoutHandshakeIsRepor
     stop = true;
     sender.join();
 
-    // The host catches up, then one more line comes.
-    ASSERT_TRUE(PumpUntil([&] { return Access::Listener(*control).DataQueue().IsEmpty(); }));
-    line.Send("end\n");
-    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
-        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
-    };
-    ASSERT_TRUE(PumpUntil([&] { return std::any_of(sink->events.begin(), sink->events.end(), isEnd); }));
-    sink->events.erase(std::find_if(sink->events.begin(), sink->events.end(), isEnd));
-
-    const std::vector<size_t> numbers = ReceivedNumbers(*sink);
+    const std::vector<size_t> numbers = KeptLinesOnceCaughtUp(*control, *sink, line);
     ASSERT_FALSE(numbers.empty());
     EXPECT_LT(numbers.size(), sent) << "nothing was dropped";
-    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
     const TracedDrops traced = TracedDropCounts();
     EXPECT_EQ(traced.packets, sent - numbers.size());
     EXPECT_EQ(traced.bytes, MissingBytes(numbers, sent));
