@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,20 +32,33 @@ HRESULT Write(CCOMIO& port, const std::string& bytes, int32_t timeoutMs, int32_t
     return port.WriteSync(reinterpret_cast<const uint8_t*>(bytes.data()), written, timeoutMs);
 }
 
-// Every byte written before Close reaches the peer, also when the peer reads only after the close.
+// Every byte written before Close reaches the peer, also when the peer reads only after the close:
+// the UART still holds what was written, emptying it at the line's speed, and Close ends only once
+// that queue has gone. The queue follows the clock, not the number of times it is asked.
 TEST(COMIOClose, EveryByteWrittenBeforeCloseReachesThePeer) {
     CPseudoTerminal pty;
-    CCOMIO port;
-    ASSERT_EQ(port.Open(pty.SlavePath().c_str(), 60000, kFastLine), S_OK);
+    auto ops = std::make_unique<CFakePortOps>();
     std::string bytes;
     // Less than a pseudo-terminal holds for a peer that does not read yet.
     for (int i = 0; bytes.size() < 4000; ++i) {
         bytes += std::to_string(i) + ",";
     }
-    int32_t written = 0;
-    ASSERT_EQ(Write(port, bytes, 5000, written), S_OK);
-    ASSERT_EQ(written, static_cast<int32_t>(bytes.size()));
+    // 115200 baud with start and stop bits: 11.52 characters a millisecond, about 350 ms for all.
+    Clock::time_point written{};
+    const auto stillQueued = [&](Clock::time_point at) {
+        const auto sent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(at - written).count() * 1152 / 100;
+        return static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(bytes.size()) - sent));
+    };
+    ops->outputQueue = [&](int) { return stillQueued(Clock::now()); };
+    CCOMIO port(std::move(ops));
+    ASSERT_EQ(port.Open(pty.SlavePath().c_str(), 60000, kFastLine), S_OK);
+    int32_t count = 0;
+    ASSERT_EQ(Write(port, bytes, 5000, count), S_OK);
+    written = Clock::now();
+    ASSERT_EQ(count, static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(port.Close(60000), S_OK);
+    EXPECT_EQ(stillQueued(Clock::now()), 0) << "Close ended while the UART was still sending";
     EXPECT_EQ(pty.Receive(bytes.size()), bytes);
 }
 
