@@ -32,7 +32,7 @@ protected:
     // Resizes the window and runs the loop until the client size is what `expectedClient` says.
     void ResizeTo(const wxSize& size, const wxSize& expectedClient) {
         dialog_->SetSize(size);
-        EXPECT_TRUE(YieldUntil([&] { return dialog_->GetClientSize() == expectedClient; }))
+        EXPECT_TRUE(WaitUntilClientSize(*dialog_, expectedClient))
             << "client " << dialog_->GetClientSize().x << "x" << dialog_->GetClientSize().y;
         YieldFor(50ms);
     }

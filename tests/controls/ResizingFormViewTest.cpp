@@ -41,7 +41,8 @@ protected:
 
     void ResizeFrameClient(const wxSize& client) {
         frame_->SetClientSize(client);
-        EXPECT_TRUE(YieldUntil([&] { return view_->GetSize() == client; }))
+        EXPECT_TRUE(WaitUntilClientSize(*frame_, client) &&
+                    YieldUntil([&] { return view_->GetSize() == client; }))
             << "view " << view_->GetSize().x << "x" << view_->GetSize().y;
         YieldFor(50ms);
     }
@@ -89,7 +90,7 @@ TEST_F(ResizingFormViewTest, SizesBeforeTheInitialUpdateChangeNothing) {
 
 TEST_F(ResizingFormViewTest, TheInitialUpdateFitsTheFrameThenTheFormIsTheSmallestLayout) {
     view_->OnInitialUpdate();
-    EXPECT_TRUE(YieldUntil([&] { return frame_->GetClientSize() == form && view_->GetSize() == form; }))
+    EXPECT_TRUE(WaitUntilClientSize(*frame_, form) && YieldUntil([&] { return view_->GetSize() == form; }))
         << "frame client " << frame_->GetClientSize().x << "x" << frame_->GetClientSize().y;
     children_.ExpectMovedBy(0, 0);
     EXPECT_FALSE(ScrollBarsShown());
@@ -127,7 +128,8 @@ TEST_F(ResizingFormViewTest, ScrolledWhileSmallAndGrownAgainTheChildrenFollowThe
     // And one that even the smallest view shows, for the focus to come from.
     auto* nearButton = new wxButton(view_, wxID_ANY, "Near", wxPoint(70, 85), wxSize(60, 25));
     view_->OnInitialUpdate();
-    ASSERT_TRUE(YieldUntil([&] { return view_->GetSize() == form && !ScrollBarsShown(); }));
+    ASSERT_TRUE(WaitUntilClientSize(*frame_, form) &&
+                YieldUntil([&] { return view_->GetSize() == form && !ScrollBarsShown(); }));
     // The frame takes the keyboard, so a child's focus is real and the view scrolls to it; the
     // pointer keeps away, so no child it passes over lights up.
     wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 5, wxGetDisplaySize().y - 5);

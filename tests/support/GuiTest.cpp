@@ -59,6 +59,26 @@ bool WaitUntilShown(wxWindow& window) {
     return shown;
 }
 
+bool WaitUntilClientSize(wxWindow& topLevel, const wxSize& client) {
+    const auto serverSize = [&] {
+        GdkWindow* gdkWindow = gtk_widget_get_window(topLevel.GetHandle());
+        if (gdkWindow == nullptr) {
+            return wxSize();
+        }
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int width = 0;
+        unsigned int height = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        XGetGeometry(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &root, &x, &y, &width,
+                     &height, &border, &depth);
+        return wxSize(static_cast<int>(width), static_cast<int>(height));
+    };
+    return YieldUntil([&] { return serverSize() == client && topLevel.GetClientSize() == client; });
+}
+
 wxImage ScreenPixels(const wxRect& screenRect) {
     FlushDrawing();
     GdkDisplay* gdkDisplay = gdk_display_get_default();

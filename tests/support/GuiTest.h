@@ -19,6 +19,13 @@ void YieldFor(std::chrono::milliseconds period);
 // Runs the event loop until `window` is shown on screen (mapped and exposed), up to 5 s.
 bool WaitUntilShown(wxWindow& window);
 
+// Runs the event loop until `topLevel`'s client area is `client` both on the X server and as the
+// toolkit reports it, up to 5 s. A resize is answered by the window manager, on a busy machine
+// late: the toolkit reports the size asked for at once, then the size of each answer as it comes,
+// an earlier request's among them, so neither side alone is the size the user will see. For a
+// top-level without menu, tool or status bar, whose own X window is its client area.
+bool WaitUntilClientSize(wxWindow& topLevel, const wxSize& client);
+
 // What the user sees: the pixels of a rectangle of the screen, read from the X server's root
 // window after everything drawn so far has reached it. The parts of the rectangle off the screen
 // read black.
