@@ -8,6 +8,8 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <thread>
+
 using namespace testing_support;
 using namespace std::chrono_literals;
 
@@ -41,6 +43,22 @@ TEST(GuiSupport, LoopDeliversQueuedCallsAndTimesOut) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(YieldUntil([] { return false; }, 100ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+}
+
+// A check as slow as reading the X server's window tree on a busy machine: a call queued while the
+// loop waits still runs, as the program's idle time runs it.
+TEST(GuiSupport, ACallQueuedDuringASlowWaitRuns) {
+    bool called = false;
+    int checks = 0;
+    EXPECT_TRUE(YieldUntil(
+        [&] {
+            if (++checks == 3) {
+                wxTheApp->CallAfter([&] { called = true; });
+            }
+            std::this_thread::sleep_for(10ms);
+            return called;
+        },
+        3s));
 }
 
 TEST(GuiSupport, ScreenShowsThePaintedColourAndClicksReachTheWindow) {

@@ -14,17 +14,23 @@ namespace testing_support {
 namespace {
 
 // Runs a nested loop that a poll timer ends once `done` holds or the deadline passes, so
-// events are dispatched exactly as the running program gets them.
+// events are dispatched exactly as the running program gets them. The poll is armed anew after
+// each check: a repeating timer is due again at once whenever a check takes longer than its
+// period (reading the X server's window tree on a busy machine does), and the loop then never
+// gets to its idle time, where the toolkit runs queued calls (CallAfter) and deletes windows.
 void RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+    constexpr int kPollMilliseconds = 5;
     const auto deadline = std::chrono::steady_clock::now() + bound;
     wxGUIEventLoop loop;
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (done() || std::chrono::steady_clock::now() >= deadline) {
             loop.ScheduleExit();
+        } else {
+            poll.StartOnce(kPollMilliseconds);
         }
     });
-    poll.Start(5);
+    poll.StartOnce(kPollMilliseconds);
     loop.Run();
     poll.Stop();
 }
