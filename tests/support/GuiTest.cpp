@@ -143,6 +143,10 @@ int CountPixels(const wxImage& image, const wxColour& colour) {
 }
 
 void DragWithMouse(const wxPoint& from, const wxPoint& to) {
+    DragWithMouse(from, to, [] { return true; });
+}
+
+void DragWithMouse(const wxPoint& from, const wxPoint& to, const std::function<bool()>& taken) {
     constexpr int steps = 8;
     wxUIActionSimulator input;
     input.MouseMove(from);
@@ -152,6 +156,9 @@ void DragWithMouse(const wxPoint& from, const wxPoint& to) {
     for (int step = 1; step <= steps; ++step) {
         input.MouseMove(from + (to - from) * step / steps);
         YieldFor(std::chrono::milliseconds(20));
+        if (step == 1) {
+            YieldUntil(taken);
+        }
     }
     input.MouseUp();
     YieldFor(std::chrono::milliseconds(30));

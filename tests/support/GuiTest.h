@@ -39,6 +39,11 @@ int CountPixels(const wxImage& image, const wxColour& colour);
 // A real left-button drag through XTest: press at `from`, move to `to` in small steps with the
 // loop running between them, release there.
 void DragWithMouse(const wxPoint& from, const wxPoint& to);
+// The same for a drag that another client carries out, as a window manager resizes by a size grip:
+// after the first step the loop runs until `taken` says the screen follows the pointer (up to 5 s).
+// That client takes the drag only once it has read the toolkit's request, and a button released
+// before then leaves it following the pointer with no button held.
+void DragWithMouse(const wxPoint& from, const wxPoint& to, const std::function<bool()>& taken);
 // Whether a popup menu of this process is open on screen (it runs its own nested loop: drive it
 // from a timer or a queued call).
 bool IsPopupMenuShown();

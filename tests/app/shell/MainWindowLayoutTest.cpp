@@ -202,14 +202,18 @@ TEST_F(MainWindowLayoutTest, ShrunkByItsSizeGripAndGrownBackTheFormIsWholeAgain)
     // The grip in the status bar's lower right corner.
     const wxPoint grip = frame_->GetStatusBar()->GetScreenRect().GetBottomRight() - wxPoint(3, 3);
     const wxPoint smaller = grip - wxPoint(normal.view.x / 2, normal.view.y / 2);
-    DragWithMouse(grip, smaller);
+    // The window manager resizes: the window follows the pointer once it has taken the drag.
+    const auto dragGrip = [&](const wxPoint& from, const wxPoint& to) {
+        DragWithMouse(from, to, [&, before = frame_->GetSize()] { return frame_->GetSize() != before; });
+    };
+    dragGrip(grip, smaller);
     ASSERT_TRUE(YieldUntil([&] { return frame_->GetClientSize().x < normal.frameClient.x; }))
         << "the grip did not resize the window";
     const ShownWindow small = Shown(*frame_);
     EXPECT_TRUE(small.scrollBars);
     EXPECT_GT(small.scrolled.x, 0) << "the form did not scroll to the Start button";
 
-    DragWithMouse(smaller, grip);
+    dragGrip(smaller, grip);
     wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 5, 5);
     ExpectShownAs(*frame_, normal);
 }
