@@ -5,6 +5,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
 
 namespace testing_support {
 
@@ -89,7 +92,12 @@ int ScopedModalAnswers::Enter(wxDialog* dialog) {
         acceptFileDialog_.pop_front();
         accepting_ = std::make_unique<wxTimer>();
         accepting_->Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) {
-            if (dialog->IsShownOnScreen()) {
+            // The simulator gives the keyboard to the window wx counts as active, else to the one
+            // the toolkit does: a dialog on screen that has not yet been told it has the keyboard
+            // (late on a busy machine) would send the key to the main window's Start button.
+            const wxWindow* active = wxGetActiveWindow();
+            if (dialog->IsShownOnScreen() && (active == nullptr || active == dialog) &&
+                gtk_window_is_active(GTK_WINDOW(dialog->GetHandle()))) {
                 wxUIActionSimulator().Char(WXK_RETURN);
             }
         });
