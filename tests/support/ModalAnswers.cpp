@@ -91,13 +91,16 @@ int ScopedModalAnswers::Enter(wxDialog* dialog) {
     if (record.isFileDialog && result == wxID_NONE && !acceptFileDialog_.empty()) {
         acceptFileDialog_.pop_front();
         accepting_ = std::make_unique<wxTimer>();
-        accepting_->Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) {
+        accepting_->Bind(wxEVT_TIMER, [dialog, timer = accepting_.get()](wxTimerEvent&) {
             // The simulator gives the keyboard to the window wx counts as active, else to the one
             // the toolkit does: a dialog on screen that has not yet been told it has the keyboard
             // (late on a busy machine) would send the key to the main window's Start button.
             const wxWindow* active = wxGetActiveWindow();
             if (dialog->IsShownOnScreen() && (active == nullptr || active == dialog) &&
                 gtk_window_is_active(GTK_WINDOW(dialog->GetHandle()))) {
+                // Once: a busy machine may not have taken the key in by the next tick, and a
+                // second one would reach the main window once the dialog has gone.
+                timer->Stop();
                 wxUIActionSimulator().Char(WXK_RETURN);
             }
         });
