@@ -124,7 +124,8 @@ public:
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
-        if (!status_) {
+        // A program that never started has no process to end (0 would be the test's own group).
+        if (pid_ > 0 && !status_) {
             kill(pid_, SIGKILL);
             Wait(5s);
         }

@@ -52,8 +52,11 @@ public:
             << "work area " << WorkArea().width << "x" << WorkArea().height;
     }
     ~Panel() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        // No panel started: -1 would signal every process the user may reach, and wait for any child.
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
     }
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;

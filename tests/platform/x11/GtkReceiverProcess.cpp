@@ -66,8 +66,11 @@ GtkReceiverProcess::GtkReceiverProcess(const std::string& title)
 }
 
 GtkReceiverProcess::~GtkReceiverProcess() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    // A receiver that never started has no process to end (0 would be the test's own group).
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
     std::filesystem::remove(file_);
     std::filesystem::remove(file_ + ".buttons");
 }
