@@ -1411,6 +1411,8 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
             settings.Varnex.Recover = 1;
             settings.Varnex.ConnectionRetries = 3;
             settings.Varnex.ConnectionRetryDelay = 100;
+            // What the connector did, for a run that fails.
+            settings.Varnex.TraceLevel = 3;
             settings.Common.AutoStart = 1;
             UseScripts(settings, NoteFunction(notes), "Note(DATA);", "Note('stop');");
             settings.JavaScript.OnStart = "Note('start');";
@@ -1418,7 +1420,9 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
         Program program({document.string()});
         std::string expected;
         for (int connection = 0; connection < kConnections; ++connection) {
-            ASSERT_TRUE(peer.Accept(10s)) << "connection " << connection << ": " << ReadFile(notes);
+            ASSERT_TRUE(peer.Accept(10s))
+                << "connection " << connection << ": " << ReadFile(notes) << "the connector's trace:\n"
+                << ReadFile(fs::path(std::getenv("TMPDIR")) / "Varnex.log");
             std::string lines;
             expected += "start\n";
             for (int line = 0; line < kLines; ++line) {
