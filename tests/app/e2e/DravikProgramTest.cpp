@@ -546,6 +546,15 @@ private:
     int port_ = 0;
 };
 
+// A TCP client document of `peer` whose packets are its CR LF lines, with a 1 s time-out.
+void UseLinePeer(CDocumentSettings& settings, const BacklogPeer& peer) {
+    settings.Varnex.IOType = 5;
+    settings.Varnex.Host = "127.0.0.1";
+    settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+    settings.Varnex.Delimiter = "\\x0d\\x0a";
+    settings.Varnex.Timeout = 1000;
+}
+
 // Numbered lines ("f0", "f1", ...) sent to the peer's connection on a thread of its own, as fast as
 // the program takes them, until the connection ends.
 class LineFlood {
@@ -1317,11 +1326,7 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
         const fs::path notes = folder_.Path() / "notes.txt";
         fs::remove(notes);
         const fs::path document = Demo([&](CDocumentSettings& settings) {
-            settings.Varnex.IOType = 5;
-            settings.Varnex.Host = "127.0.0.1";
-            settings.Varnex.Service = std::to_string(peer.Port()).c_str();
-            settings.Varnex.Delimiter = "\\x0d\\x0a";
-            settings.Varnex.Timeout = 1000;
+            UseLinePeer(settings, peer);
             settings.Varnex.Recover = 0;
             settings.Varnex.ConnectionRetries = 0;
             settings.Common.AutoStart = 1;
@@ -1403,11 +1408,7 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
         BacklogPeer peer;
         fs::remove(notes);
         const fs::path document = Demo([&](CDocumentSettings& settings) {
-            settings.Varnex.IOType = 5;
-            settings.Varnex.Host = "127.0.0.1";
-            settings.Varnex.Service = std::to_string(peer.Port()).c_str();
-            settings.Varnex.Delimiter = "\\x0d\\x0a";
-            settings.Varnex.Timeout = 1000;
+            UseLinePeer(settings, peer);
             settings.Varnex.Recover = 1;
             settings.Varnex.ConnectionRetries = 3;
             settings.Varnex.ConnectionRetryDelay = 100;
@@ -1453,11 +1454,7 @@ TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
     // The connector's trace: each packet it hands to the program ends a line of its own.
     const fs::path trace = fs::path(std::getenv("TMPDIR")) / "Varnex.log";
     const fs::path document = Demo([&](CDocumentSettings& settings) {
-        settings.Varnex.IOType = 5;
-        settings.Varnex.Host = "127.0.0.1";
-        settings.Varnex.Service = std::to_string(peer.Port()).c_str();
-        settings.Varnex.Delimiter = "\\x0d\\x0a";
-        settings.Varnex.Timeout = 1000;
+        UseLinePeer(settings, peer);
         settings.Varnex.Recover = 0;
         settings.Varnex.ConnectionRetries = 0;
         settings.Varnex.TraceLevel = 3;

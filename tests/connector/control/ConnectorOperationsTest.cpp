@@ -159,6 +159,18 @@ protected:
         return true;
     }
 
+    // A control on `line` (no handshake) whose packets are its "\\n" lines, and whose queues hold
+    // `bound` bytes each.
+    ComPtr<CConnector> NewLineControl(ComPtr<CConnectorEventRecorder>& sink, PseudoTerminal& line,
+                                      size_t bound) {
+        ComPtr<CConnector> control = NewControl(sink);
+        UseDevice(*control, eCOM, line.Path());
+        EXPECT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+        EXPECT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+        Access::Listener(*control).SetQueueBounds({bound, bound});
+        return control;
+    }
+
     // Once a host that fell behind has caught up: the numbers of the lines it kept, each whole, in
     // order and once. A last line shows the device reads again and nothing of the flood still waits.
     static std::vector<size_t> KeptLinesOnceCaughtUp(CConnector& control, CConnectorEventRecorder& sink,
@@ -743,11 +755,7 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindALineWithoutHandshakeLosesWh
     SetTraceLevel(1);
     PseudoTerminal line;
     ComPtr<CConnectorEventRecorder> sink;
-    ComPtr<CConnector> control = NewControl(sink);
-    UseDevice(*control, eCOM, line.Path());
-    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
-    ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
-    Access::Listener(*control).SetQueueBounds({kBound, kBound});
+    ComPtr<CConnector> control = NewLineControl(sink, line, kBound);
     ASSERT_EQ(control->Open(), S_OK);
     ASSERT_EQ(control->StartListen(), S_OK);
     std::atomic<bool> sent{false};
@@ -794,11 +802,7 @@ TEST_F(ConnectorOperationsTest, ASustainedOverloadOfALineWithoutHandshakeIsRepor
     SetTraceLevel(1);
     PseudoTerminal line;
     ComPtr<CConnectorEventRecorder> sink;
-    ComPtr<CConnector> control = NewControl(sink);
-    UseDevice(*control, eCOM, line.Path());
-    ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
-    ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
-    Access::Listener(*control).SetQueueBounds({kBound, kBound});
+    ComPtr<CConnector> control = NewLineControl(sink, line, kBound);
     // The host's handler takes 2 ms a packet.
     sink->handler = [](const CConnectorEventRecorder::Event& event) {
         if (event.dispid == VarnexEventDispId::OnData) {
