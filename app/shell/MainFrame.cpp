@@ -386,15 +386,19 @@ void CMainFrame::OpenWebSite() {
 // --- Tray ------------------------------------------------------------------------------------
 
 void CMainFrame::MinimizeMainWindow() {
+    // Behind the tray the window is only hidden: minimised first, a window not yet shown would
+    // flash on the screen on its way there.
+    if (MinimizeToTray()) {
+        return;
+    }
     Iconize(true);
     Show();
-    MinimizeToTray();
 }
 
-void CMainFrame::MinimizeToTray() {
+bool CMainFrame::MinimizeToTray() {
     CDravikDoc* document = Document();
     if (document == nullptr || document->Settings().Common.SystemTray == 0) {
-        return;
+        return false;
     }
     if (tray_ == nullptr) {
         auto tray = std::make_unique<CSystemTray>();
@@ -407,12 +411,13 @@ void CMainFrame::MinimizeToTray() {
         });
         if (!tray->Create(nullptr, "Dravik", stateIcons_[acquisitionState_], kTrayIconId)) {
             // No tray host: hiding the window would lose it, so it stays minimised on the task bar.
-            return;
+            return false;
         }
         tray_ = std::move(tray);
     }
     Hide();
     InsertCloseItem();
+    return true;
 }
 
 void CMainFrame::UpdateTrayIcon() {
@@ -467,13 +472,20 @@ void CMainFrame::OnTrayRestore(wxCommandEvent&) {
     BringToFront();
 }
 
+void CMainFrame::Raise() {
+    // The document manager raises the window it opens a document in, which would show a window
+    // that is to start behind the tray, or is waiting there.
+    if (IsShown()) {
+        wxDocParentFrame::Raise();
+    }
+}
+
 void CMainFrame::BringToFront() {
     if (tray_ != nullptr) {
-        // Hidden, the window takes the size of its X window, which for a window that went behind
-        // the tray at the start, before it was ever shown, is the size it was created with: it
-        // comes back at the size it went with, so the form is never laid out (and scrolled to its
-        // focus) for a size it does not keep. The toolkit may count the window as shown after a
-        // late map notice; hidden for certain, it takes the new size before it maps.
+        // Hidden, the window takes the size of its X window, which need not be its own: it comes
+        // back at the size it went with, set before it maps, so the form is never laid out (and
+        // scrolled to its focus) for a size it does not keep. The toolkit may count the window as
+        // shown after a late map notice; hidden for certain, it takes the new size before it maps.
         Hide();
         SetClientSize(clientSizeBeforeTray_);
     }

@@ -35,11 +35,14 @@ public:
     // Prepares the view for the document (after the start, New and Open): the view's own steps,
     // the menu without its exit item, the start minimised, the hot key.
     void PrepareView(bool atStart);
-    // Minimises the window, then hides it behind the tray icon when the document asks so.
+    // Hides the window behind the tray icon when the document asks so and a tray host runs;
+    // otherwise minimises it to the task bar.
     void MinimizeMainWindow();
     // Hides the window behind a notification-area icon when the document asks for the tray and a
-    // tray host runs; otherwise the window stays minimised on the task bar.
-    void MinimizeToTray();
+    // tray host runs (true); otherwise leaves it as it is.
+    bool MinimizeToTray();
+    // Only a shown window comes to the front: raising a hidden one would show it.
+    void Raise() override;
     void UpdateTrayIcon();
     // Ends the program as the Exit command does, but asks nothing: a running acquisition stops
     // (OnStop runs) keeping its buffered log, the document is left unsaved. Only where no handler

@@ -920,20 +920,24 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
             settings.Common.SystemTray = c.systemTray ? 1 : 0;
         });
         Program program({document.string()});
-        Window frame = 0;
-        ASSERT_TRUE(WaitFor([&] {
-            frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
-            return frame != 0 && screen_.WmState(frame) == c.state;
-        })) << "tray "
-            << c.systemTray << " host " << c.trayHost << " state " << screen_.WmState(frame);
+        const bool behindTheTray = c.systemTray && c.trayHost;
+        // Behind the tray the window waits unshown, so it need not exist on the X server yet.
+        const auto frameAsStarted = [&] {
+            const Window frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
+            return behindTheTray ? screen_.TrayIcon() != 0 && (frame == 0 || screen_.WmState(frame) == c.state)
+                                 : frame != 0 && screen_.WmState(frame) == c.state;
+        };
+        ASSERT_TRUE(WaitFor(frameAsStarted)) << "tray " << c.systemTray << " host " << c.trayHost;
         // Shown for a moment and hidden again is not what happens: the window stays as it started.
         std::this_thread::sleep_for(500ms);
-        EXPECT_EQ(screen_.WmState(frame), c.state);
-        if (c.systemTray && c.trayHost) {
-            Window icon = 0;
-            ASSERT_TRUE(WaitFor([&] { return (icon = screen_.TrayIcon()) != 0; }));
-            screen_.Click(icon);
-            EXPECT_TRUE(WaitFor([&] { return screen_.WmState(frame) == 1 && screen_.IsMapped(frame); }));
+        EXPECT_TRUE(frameAsStarted());
+        if (behindTheTray) {
+            screen_.Click(screen_.TrayIcon());
+            Window frame = 0;
+            ASSERT_TRUE(WaitFor([&] {
+                frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
+                return frame != 0 && screen_.WmState(frame) == 1 && screen_.IsMapped(frame);
+            }));
             EXPECT_TRUE(WaitFor([&] { return screen_.TrayIcon() == 0; }));
             // Back as after a normal start: its size, and its form neither shifted nor cut off.
             EXPECT_TRUE(WaitFor([&] { return size(frame) == normalSize; }))

@@ -83,6 +83,24 @@ public:
         XWindowAttributes attributes{};
         return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
     }
+    // From now on, notes the top-level windows the window manager takes in to show: it moves each
+    // into a frame of its own.
+    void WatchWindowsShown() const {
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    // Whether `window` was shown since the watch began, even for a moment.
+    bool WasShown(Window window) const {
+        XSync(display_, False);
+        bool shown = false;
+        while (XPending(display_) > 0) {
+            XEvent event{};
+            XNextEvent(display_, &event);
+            shown = shown || (event.type == ReparentNotify && event.xreparent.window == window) ||
+                    (event.type == MapNotify && event.xmap.window == window);
+        }
+        return shown;
+    }
 
 private:
     Display* display_;
@@ -127,11 +145,14 @@ protected:
     // Start button, which takes the keyboard, before it grows.
     void BringBackFromTheTray(const TrayHost& host, const ShownWindow& normal) {
         XScreenView screen;
-        const Window frameWindow = screen.Named(frame_->GetTitle().ToStdString());
-        ASSERT_NE(frameWindow, 0u);
+        // A window that went behind the tray at the start exists on the X server once it shows.
+        Window frameWindow = 0;
         std::vector<wxSize> layouts;
         const auto recordLayout = [&](wxSizeEvent& event) {
-            if (screen.IsMapped(frameWindow)) {
+            if (frameWindow == 0) {
+                frameWindow = screen.Named(frame_->GetTitle().ToStdString());
+            }
+            if (frameWindow != 0 && screen.IsMapped(frameWindow)) {
                 layouts.push_back(event.GetSize());
             }
             event.Skip();
@@ -169,6 +190,8 @@ TEST_F(MainWindowLayoutTest, StartedInTheTrayTheWindowComesBackAsAfterANormalSta
     EXPECT_FALSE(normal.scrollBars);
     End();
 
+    XScreenView screen;
+    screen.WatchWindowsShown();
     frame_ = shell_start::Start(WriteDocument("tray.DKI", [](CDocumentSettings& settings) {
                                     settings.Common.StartMinimized = 1;
                                     settings.Common.SystemTray = 1;
@@ -176,6 +199,11 @@ TEST_F(MainWindowLayoutTest, StartedInTheTrayTheWindowComesBackAsAfterANormalSta
     ASSERT_NE(frame_.get(), nullptr);
     ASSERT_TRUE(YieldUntil([&] { return frame_->IsTrayShown() && !host.IconScreenRect().IsEmpty(); }));
     YieldFor(300ms);
+    // Shown on its way to the tray, the window would flash on the screen at a size it does not
+    // keep, and the window manager's late word of that size could come after the click below. A
+    // window never shown need not exist on the X server yet: then no name is found, nor shown.
+    EXPECT_FALSE(screen.WasShown(screen.Named(frame_->GetTitle().ToStdString())))
+        << "the window showed before it went behind the tray icon";
 
     BringBackFromTheTray(host, normal);
 }
