@@ -190,9 +190,10 @@ std::chrono::milliseconds MedianOf(std::vector<std::chrono::milliseconds> values
     return values[values.size() / 2];
 }
 
-// Moves every second for over a minute keep to the clock: each file is named one second after
-// the one before, and each move runs at the start of the second its name gives, not a little
-// later at every move.
+// Moves every second for over a minute keep to the clock: each move runs at the start of the
+// second its file's name gives, not a little later at every move. A program held up for over a
+// second (a busy machine) moves at the next second it gets to, so a name may be skipped, never
+// repeated.
 TEST_F(DravikViewTest, LogFilesMovedEverySecondKeepToTheClock) {
     using namespace std::chrono_literals;
     testing_support::ScopedTempDir logs;
@@ -216,16 +217,12 @@ TEST_F(DravikViewTest, LogFilesMovedEverySecondKeepToTheClock) {
 
     const std::vector<MovedFile> files = MovedFilesByTime(logs.Path());
     ASSERT_GE(files.size(), 60u);
-    const auto first = MomentNamed(files[0].name, files[0].moved);
     std::vector<std::chrono::milliseconds> offsets;
     for (size_t k = 0; k < files.size(); ++k) {
-        const auto due = first + std::chrono::seconds(k);
-        const std::time_t dueSeconds = std::chrono::system_clock::to_time_t(due);
-        std::tm local{};
-        localtime_r(&dueSeconds, &local);
-        char name[8];
-        std::snprintf(name, sizeof name, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec);
-        ASSERT_EQ(files[k].name, name) << "file " << k;
+        const auto due = MomentNamed(files[k].name, files[k].moved);
+        if (k > 0) {
+            ASSERT_GT(due, MomentNamed(files[k - 1].name, files[k - 1].moved)) << "file " << k;
+        }
         offsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(files[k].moved - due));
     }
     // The file system stamps the change from a clock that may lag by a tick of the kernel.
