@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -142,13 +143,35 @@ int CountPixels(const wxImage& image, const wxColour& colour) {
     return count;
 }
 
-void DragWithMouse(const wxPoint& from, const wxPoint& to) {
-    DragWithMouse(from, to, [] { return true; });
-}
+namespace {
 
-void DragWithMouse(const wxPoint& from, const wxPoint& to, const std::function<bool()>& taken) {
+// Where on the screen the last pointer move the toolkit handed to a window of this process was.
+class LastPointerMove : public wxEventFilter {
+public:
+    LastPointerMove() { wxEvtHandler::AddFilter(this); }
+    ~LastPointerMove() override { wxEvtHandler::RemoveFilter(this); }
+    LastPointerMove(const LastPointerMove&) = delete;
+    LastPointerMove& operator=(const LastPointerMove&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_MOTION) {
+            if (const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow)) {
+                at_ = window->ClientToScreen(static_cast<wxMouseEvent&>(event).GetPosition());
+            }
+        }
+        return Event_Skip;
+    }
+    wxPoint At() const { return at_; }
+
+private:
+    wxPoint at_{-1, -1};
+};
+
+// Presses at `from` and moves to `to` in small steps with the loop running between them; after
+// the first step the loop runs until `taken`.
+void PressAndMove(wxUIActionSimulator& input, const wxPoint& from, const wxPoint& to,
+                  const std::function<bool()>& taken) {
     constexpr int steps = 8;
-    wxUIActionSimulator input;
     input.MouseMove(from);
     YieldFor(std::chrono::milliseconds(30));
     input.MouseDown();
@@ -160,8 +183,35 @@ void DragWithMouse(const wxPoint& from, const wxPoint& to, const std::function<b
             YieldUntil(taken);
         }
     }
+}
+
+void Release(wxUIActionSimulator& input) {
     input.MouseUp();
     YieldFor(std::chrono::milliseconds(30));
+}
+
+} // namespace
+
+void DragWithMouse(const wxPoint& from, const wxPoint& to) {
+    const LastPointerMove lastMove;
+    wxUIActionSimulator input;
+    PressAndMove(input, from, to, [] { return true; });
+    // A window that follows a drag takes the end of the last move it saw. A busy toolkit that asks
+    // the server where the pointer is skips the moves that came before the answer, and the answer
+    // may predate the last one: the pointer then steps off and back until its end has been seen.
+    for (int nudge = 0;
+         nudge < 10 && !YieldUntil([&] { return lastMove.At() == to; }, std::chrono::milliseconds(500));
+         ++nudge) {
+        input.MouseMove(to + wxPoint(1, 0));
+        input.MouseMove(to);
+    }
+    Release(input);
+}
+
+void DragWithMouse(const wxPoint& from, const wxPoint& to, const std::function<bool()>& taken) {
+    wxUIActionSimulator input;
+    PressAndMove(input, from, to, taken);
+    Release(input);
 }
 
 bool IsPopupMenuShown() {

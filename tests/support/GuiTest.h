@@ -37,7 +37,8 @@ wxRect ScreenRectOfClient(const wxWindow& window);
 int CountPixels(const wxImage& image, const wxColour& colour);
 
 // A real left-button drag through XTest: press at `from`, move to `to` in small steps with the
-// loop running between them, release there.
+// loop running between them, release there once a window of this process has seen the pointer
+// there.
 void DragWithMouse(const wxPoint& from, const wxPoint& to);
 // The same for a drag that another client carries out, as a window manager resizes by a size grip:
 // after the first step the loop runs until `taken` says the screen follows the pointer (up to 5 s).
