@@ -31,7 +31,7 @@ HRESULT CListener::Start(Streams streams, ReceiveSettings settings) {
     const size_t bound = settings.holdsSenderBack ? bounds_.heldBackBytes : bounds_.droppingBytes;
     data_.SetMaxBytes(bound);
     states_.SetMaxBytes(bound / 4);
-    receiver_.SetSettings(std::move(settings));
+    receiver_.PrepareStart(std::move(settings));
     // A start that throws half-way (no descriptor or thread left) is stopped like one that failed.
     const HRESULT hr = ComBoundary([this] { return StartThreads(); });
     if (FAILED(hr)) {

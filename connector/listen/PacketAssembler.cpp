@@ -38,7 +38,6 @@ void CPacketAssembler::Start(PacketRules rules) {
     carryOver_ = 0;
     carryAt_ = 0;
     pendingError_ = S_OK;
-    deviceEnded_.store(false);
     std::memset(buffer_.get(), 0, PacketRules::kMaxPacketSize + 1);
 }
 

@@ -46,6 +46,9 @@ public:
 
     // Takes the rules of a new start of listen mode and empties the buffer.
     void Start(PacketRules rules);
+    // Forgets the end the device met in the last start of listen mode. The host's thread calls it
+    // before the receive thread starts: the host asks DeviceEnded from then on, before Start runs.
+    void ForgetDeviceEnd() { deviceEnded_.store(false); }
 
     // Assembles one packet from `device`. `cancel` is the terminate event of listen mode: it ends
     // every wait, and once set the assembly delivers nothing.

@@ -18,9 +18,10 @@ void TraceBytes(const char* title, const std::string& bytes) {
 
 } // namespace
 
-void CReceiveThread::SetSettings(ReceiveSettings settings) {
+void CReceiveThread::PrepareStart(ReceiveSettings settings) {
     typesKeys_.store(settings.sendKeyStrokes);
     settings_ = std::move(settings);
+    assembler_.ForgetDeviceEnd();
 }
 
 HRESULT CReceiveThread::PreCommand() {

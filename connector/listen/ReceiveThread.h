@@ -30,8 +30,9 @@ public:
                    CQueue<CDWORDArray>& states)
         : CBasicThread(terminator), device_(device), data_(data), errors_(errors), states_(states) {}
 
-    // The settings of the next start (host thread, before the thread starts).
-    void SetSettings(ReceiveSettings settings);
+    // The settings of the next start (host thread, before the thread starts). The device's end met
+    // in the last start is forgotten here: the host may ask DeviceEnded before the thread has run.
+    void PrepareStart(ReceiveSettings settings);
 
     // True while the running thread types its packets (SendKeyStrokes of its own start).
     bool TypesKeys() const { return typesKeys_.load() && IsRunning(); }
