@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -218,12 +219,14 @@ TEST_F(DravikViewTest, LogFilesMovedEverySecondKeepToTheClock) {
     const std::vector<MovedFile> files = MovedFilesByTime(logs.Path());
     ASSERT_GE(files.size(), 60u);
     std::vector<std::chrono::milliseconds> offsets;
-    for (size_t k = 0; k < files.size(); ++k) {
-        const auto due = MomentNamed(files[k].name, files[k].moved);
-        if (k > 0) {
-            ASSERT_GT(due, MomentNamed(files[k - 1].name, files[k - 1].moved)) << "file " << k;
+    std::optional<std::chrono::system_clock::time_point> previousDue;
+    for (const MovedFile& file : files) {
+        const auto due = MomentNamed(file.name, file.moved);
+        if (previousDue) {
+            ASSERT_GT(due, *previousDue) << file.name << " after " << offsets.size() << " files";
         }
-        offsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(files[k].moved - due));
+        previousDue = due;
+        offsets.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(file.moved - due));
     }
     // The file system stamps the change from a clock that may lag by a tick of the kernel.
     EXPECT_GE(*std::min_element(offsets.begin(), offsets.end()), -20ms);
