@@ -25,13 +25,13 @@ constexpr HRESULT kTimeout = platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOU
 // How long a transfer waits before it tries the port again.
 constexpr int kRetryMs = 1;
 
-// Waits a little before the next try; false once the time-out has passed.
-bool PauseBeforeRetry(const CDeadline& deadline) {
-    const int remaining = deadline.RemainingMs();
-    if (remaining == 0) {
+// Waits a little before the next try, at most `waitMs` (negative: no limit); false when no time
+// is left.
+bool PauseBeforeRetry(int waitMs) {
+    if (waitMs == 0) {
         return false;
     }
-    const int pause = remaining < 0 ? kRetryMs : std::min(remaining, kRetryMs);
+    const int pause = waitMs < 0 ? kRetryMs : std::min(waitMs, kRetryMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     return true;
 }
@@ -102,7 +102,8 @@ HRESULT CLPTIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
     if (capacity > 0) {
         const CDeadline deadline(timeoutMs);
         int error = 0;
-        while ((error = ReadOnce(buffer, capacity, count)) == EAGAIN && PauseBeforeRetry(deadline)) {
+        while ((error = ReadOnce(buffer, capacity, count)) == EAGAIN &&
+               PauseBeforeRetry(deadline.RemainingMs())) {
         }
         lastReadEmpty_.store(count == 0);
         if (error == EAGAIN) {
@@ -139,7 +140,9 @@ HRESULT CLPTIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
             call.Error("CLPTIO::WriteSync -- WriteFile()", hr);
             return call.Return(hr);
         }
-        if (moved == 0 && !PauseBeforeRetry(deadline)) {
+        // A write without a time-out ends with the host too: a printer that stays busy must not
+        // hold the host's thread while it ends.
+        if (moved == 0 && (deadline.IsOver() || !PauseBeforeRetry(deadline.NextWaitMs()))) {
             break;
         }
     }

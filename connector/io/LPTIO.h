@@ -11,9 +11,10 @@
 
 // A parallel port (holder type code 3) through Linux ppdev. Open takes the port's name (LPTn,
 // \\.\LPTn or a path such as /dev/parport0); the port is held exclusively. Reads and writes move
-// what the port takes within their time-out (-1: no limit, 0: only what can go at once): a
-// transfer that moved nothing in that time is 0x800705B4, a partial one succeeds. GetState reports
-// the printer status as the codes 3000-3007.
+// what the port takes within their time-out (-1: no limit, 0: only what can go at once; a write
+// without a limit also ends once the host is ending): a transfer that moved nothing in that time
+// is 0x800705B4, a partial one succeeds. GetState reports the printer status as the codes
+// 3000-3007.
 class CLPTIO : public CBaseIO {
 public:
     CLPTIO();

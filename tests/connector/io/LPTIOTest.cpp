@@ -3,17 +3,23 @@
 #include "connector/io/ParallelStatus.h"
 #include "platform/devices/DeviceNames.h"
 #include "platform/sync/Event.h"
+#include "platform/sync/HostEnding.h"
 #include "tests/connector/io/DeviceTraceFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/parport.h>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,11 +79,18 @@ public:
         std::scoped_lock lock(lock_);
         moved = std::min({count, accepts, perCall});
         if (moved == 0) {
+            ++busyAnswers_;
             return writeError != 0 ? writeError : EAGAIN;
         }
         accepts -= moved;
         output.append(bytes, bytes + moved);
         return 0;
+    }
+
+    // Writes that found the printer busy (or failing), while a write may be under way.
+    int BusyAnswers() {
+        std::scoped_lock lock(lock_);
+        return busyAnswers_;
     }
 
     // Set up before the device uses the fake.
@@ -96,6 +109,7 @@ public:
 
 private:
     std::mutex lock_;
+    int busyAnswers_ = 0;
 };
 
 class LPTIOTest : public DeviceTraceFixture {
@@ -250,6 +264,57 @@ TEST_F(LPTIOTest, WriteSendsWhatThePrinterTakesWithinTheTimeOut) {
               static_cast<HRESULT>(0x80070014));
     EXPECT_TRUE(HasLine("DevError", "CLPTIO::WriteSync -- WriteFile()", "80070014"));
     EXPECT_EQ(fake_->output, "HelloHel");
+}
+
+// A write without a time-out to a printer that stays busy gives up once the host announces its end,
+// with what went before, or with a time-out when nothing did. The announcement holds for the rest
+// of its process, so each case runs in a process of its own.
+TEST_F(LPTIOTest, WriteWithoutTimeOutEndsWithTheHost) {
+    struct Outcome {
+        std::atomic<bool> returned{false};
+        HRESULT hr = E_FAIL;
+        int32_t count = -1;
+    };
+    const struct {
+        int32_t accepts;
+        HRESULT hr;
+        int32_t count;
+    } cases[] = {{0, kTimeout, 0}, {3, S_OK, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accepts);
+        testing_support::RunInProcessOfItsOwn([&] {
+            OpenPort();
+            fake_->accepts = c.accepts;
+            fake_->perCall = 1;
+            // Shared with the writer, which a failure leaves blocked until its process ends.
+            const auto outcome = std::make_shared<Outcome>();
+            std::thread writer([device = device_.get(), outcome] {
+                const std::string text = "Hello";
+                outcome->count = static_cast<int32_t>(text.size());
+                outcome->hr =
+                    device->WriteSync(reinterpret_cast<const uint8_t*>(text.data()), outcome->count, -1);
+                outcome->returned.store(true);
+            });
+            // Busy more than once: the write keeps waiting for the printer, without an end of its own.
+            while (fake_->BusyAnswers() < 3) {
+                std::this_thread::yield();
+            }
+            EXPECT_FALSE(outcome->returned.load());
+            platform::AnnounceHostEnding();
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!outcome->returned.load() && std::chrono::steady_clock::now() < bound) {
+                std::this_thread::yield();
+            }
+            if (!outcome->returned.load()) {
+                writer.detach();
+                FAIL() << "the write had not returned 3 s after the host's end";
+            }
+            writer.join();
+            EXPECT_EQ(outcome->hr, c.hr);
+            EXPECT_EQ(outcome->count, c.count);
+            EXPECT_EQ(fake_->output, std::string("Hello").substr(0, static_cast<size_t>(c.count)));
+        });
+    }
 }
 
 TEST_F(LPTIOTest, OpenResolvesTheNameAndCloseReleasesThePort) {
