@@ -1,5 +1,6 @@
 #include "app/script/ApplicationStart.h"
 
+#include "platform/system/ChildSignals.h"
 #include "platform/system/ShellOpen.h"
 
 #include <glib.h>
@@ -105,10 +106,12 @@ bool StartApplication(const std::string& file, const std::string& parameters) {
     }
     argv.push_back(nullptr);
     // GLib starts the program through an intermediate child that it waits for, so the program is
-    // never left behind as a zombie, whatever the event loop does.
+    // never left behind as a zombie, whatever the event loop does. The program begins with the
+    // default signal state, not the one this program keeps for itself.
     GError* error = nullptr;
-    const gboolean started =
-        g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+    const gboolean started = g_spawn_async(
+        nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, [](gpointer) { platform::ResetSignalsInChild(); },
+        nullptr, nullptr, &error);
     if (error != nullptr) {
         g_error_free(error);
     }

@@ -3,6 +3,7 @@
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
 #include "platform/files/UniqueFd.h"
+#include "platform/system/ChildSignals.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -66,31 +67,6 @@ void ForgetOpener(gpointer data) {
     delete static_cast<RunningOpener*>(data);
 }
 
-// Spawn attributes that give the opener the default signal state rather than whatever the
-// calling thread blocks or the host ignores.
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&attributes_);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-    const posix_spawnattr_t* Get() const { return &attributes_; }
-
-private:
-    posix_spawnattr_t attributes_;
-};
-
 } // namespace
 
 bool ShellOpen(const std::string& target, ShellOpenDone done, GMainContext* context) {
@@ -99,7 +75,7 @@ bool ShellOpen(const std::string& target, ShellOpenDone done, GMainContext* cont
     // open nothing); as a path relative to the working folder the same name opens that file.
     std::string argument = target.starts_with('-') ? "./" + target : target;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    const SpawnAttributes attributes;
+    const ChildSpawnAttributes attributes;
     pid_t pid = 0;
     const int spawnError = posix_spawnp(&pid, "xdg-open", nullptr, attributes.Get(), argv, environ);
     if (spawnError != 0) {
