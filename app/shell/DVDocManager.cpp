@@ -113,7 +113,9 @@ void CDVDocManager::OnRecentFile(wxCommandEvent& event) {
     if (!wxFileName::FileExists(path)) {
         wxMessageBox(wxString::Format("The configuration file \"%s\" no longer exists.", path), kProgramTitle,
                      wxOK | wxICON_EXCLAMATION);
-        history->RemoveFileFromHistory(index);
+        // Through the manager, which rebuilds the menu from the list: a menu left as it was still
+        // shows this file, and each of its entries opens the file listed below it.
+        RemoveFileFromHistory(index);
         return;
     }
     OpenInPlace(path);
