@@ -156,8 +156,10 @@ void CDVDocManager::RefreshRecentFileMenu() {
     }
     for (size_t i = 0; i < history->GetCount(); ++i) {
         const int id = wxID_FILE1 + static_cast<int>(i);
-        file->Insert(first + i, id, wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)),
-                     main_menu::PromptOf(id));
+        // An "&" of the path is doubled to show as itself, not as the mnemonic of the letter after it.
+        wxString path = history->GetHistoryFile(i);
+        path.Replace("&", "&&");
+        file->Insert(first + i, id, wxString::Format("&%zu %s", i + 1, path), main_menu::PromptOf(id));
     }
 }
 

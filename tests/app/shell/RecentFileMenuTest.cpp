@@ -79,13 +79,15 @@ std::string Entry(int number, const fs::path& file) {
 }
 
 // A file deleted since it was opened: its entry says so once and leaves the menu at once, and
-// every entry left opens the very file it names.
+// every entry left (one of them in a folder whose name holds the menu's mnemonic sign) opens the
+// very file it names.
 TEST_F(RecentFileMenuTest, AMissingFileLeavesTheMenuAtOnceAndEveryEntryOpensTheFileItNames) {
+    fs::create_directory(folder_.Path() / "R&D");
     // Each file has a packet size of its own, to tell which one was loaded.
     const fs::path first =
         WriteDocument("first.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1001; });
     const fs::path second =
-        WriteDocument("second.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1002; });
+        WriteDocument("R&D/second.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1002; });
     const fs::path third =
         WriteDocument("third.DKI", [](CDocumentSettings& s) { s.Varnex.NoOfBytes = 1003; });
     const std::map<wxString, int> packetSizes = {{Name(first), 1001}, {Name(second), 1002}};
