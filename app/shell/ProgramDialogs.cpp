@@ -5,7 +5,7 @@
 #include "config_ui/dialogs/BlueZSearch.h"
 #include "config_ui/dialogs/HotkeyDlg.h"
 #include "config_ui/dialogs/InterfaceDialog.h"
-#include "config_ui/dialogs/LogFileDiialog.h"
+#include "config_ui/dialogs/LogFileDialog.h"
 #include "config_ui/dialogs/OptionDialog.h"
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"

@@ -3,7 +3,7 @@
 #include "app/document/ConfigurationFile.h"
 #include "config_ui/dialogs/HotkeyDlg.h"
 #include "config_ui/dialogs/InterfaceDialog.h"
-#include "config_ui/dialogs/LogFileDiialog.h"
+#include "config_ui/dialogs/LogFileDialog.h"
 #include "config_ui/dialogs/OptionDialog.h"
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"

@@ -1,4 +1,4 @@
-#include "config_ui/dialogs/LogFileDiialog.h"
+#include "config_ui/dialogs/LogFileDialog.h"
 
 #include "app/document/FileSettings.h"
 #include "tests/config_ui/dialogs/DialogDriver.h"
@@ -24,9 +24,9 @@ constexpr int kFileName = 1008;
 constexpr int kInterval = 1010;
 constexpr int kEnable = 1015;
 
-class LogFileDiialogTest : public ::testing::Test {
+class LogFileDialogTest : public ::testing::Test {
 protected:
-    LogFileDiialogTest() {
+    LogFileDialogTest() {
         settings.Enabled = 1;
         settings.Path = "/var/log/dravik/";
         settings.Name = "%yyyy%MM%dd";
@@ -46,7 +46,7 @@ protected:
 
 // The edits' own modification flags decide: an edit typed into counts even when its text ended as
 // it was, while the enable box counts only by its final state.
-TEST_F(LogFileDiialogTest, TheDocumentIsModifiedByTypingNotByAnEnableBoxClickedBackAndForth) {
+TEST_F(LogFileDialogTest, TheDocumentIsModifiedByTypingNotByAnEnableBoxClickedBackAndForth) {
     struct Case {
         const char* name;
         std::function<void(CLogFileDiialog&)> edit;
@@ -93,7 +93,7 @@ TEST_F(LogFileDiialogTest, TheDocumentIsModifiedByTypingNotByAnEnableBoxClickedB
     EXPECT_EQ(settings.Enabled, 0);
 }
 
-TEST_F(LogFileDiialogTest, OkWritesTheFieldsAndNeverClearsTheModifiedFlag) {
+TEST_F(LogFileDialogTest, OkWritesTheFieldsAndNeverClearsTheModifiedFlag) {
     document.Modify(true);
     Run([](CLogFileDiialog& dialog) { Press(dialog, wxID_OK); });
     EXPECT_TRUE(document.IsModified());
@@ -111,7 +111,7 @@ TEST_F(LogFileDiialogTest, OkWritesTheFieldsAndNeverClearsTheModifiedFlag) {
     EXPECT_EQ(settings.Interval, 86401);
 }
 
-TEST_F(LogFileDiialogTest, TheEnableBoxEnablesTheEdits) {
+TEST_F(LogFileDialogTest, TheEnableBoxEnablesTheEdits) {
     settings.Enabled = 0;
     Run([](CLogFileDiialog& dialog) {
         const int edits[] = {kDirectory, kFileName, kExtension, kInterval};
@@ -129,7 +129,7 @@ TEST_F(LogFileDiialogTest, TheEnableBoxEnablesTheEdits) {
 
 // Values a loaded file may hold: OK refuses them, also while the log file is disabled, and the
 // over-long extension is shown whole rather than emptied by the edit's limit.
-TEST_F(LogFileDiialogTest, StoredValuesOutOfRangeBlockOkEvenWhileDisabled) {
+TEST_F(LogFileDialogTest, StoredValuesOutOfRangeBlockOkEvenWhileDisabled) {
     struct Case {
         const char* name;
         int32_t interval;
@@ -160,7 +160,7 @@ TEST_F(LogFileDiialogTest, StoredValuesOutOfRangeBlockOkEvenWhileDisabled) {
     }
 }
 
-TEST_F(LogFileDiialogTest, CancelWritesNothing) {
+TEST_F(LogFileDialogTest, CancelWritesNothing) {
     Run([](CLogFileDiialog& dialog) {
         TypeInto(Find<wxTextCtrl>(dialog, kDirectory), "/elsewhere/");
         ClickOn(Find<wxCheckBox>(dialog, kEnable));

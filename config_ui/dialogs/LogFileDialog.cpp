@@ -1,4 +1,4 @@
-#include "config_ui/dialogs/LogFileDiialog.h"
+#include "config_ui/dialogs/LogFileDialog.h"
 
 #include "app/document/FileSettings.h"
 #include "config_ui/dialogs/DataExchange.h"

@@ -15,6 +15,7 @@ class wxTextCtrl;
 // The "Logfile" dialog: whether and where the acquisition logs its data, and how often the
 // buffered data moves on to a new file. Unlike the other settings dialogs it counts a field as
 // changed when the operator edited it at all, and it only ever marks the document modified.
+// The class keeps its established name, spelt with a double "i"; only its files are spelt plainly.
 class CLogFileDiialog : public wxDialog {
 public:
     CLogFileDiialog(CFileSettings& settings, wxDocument& document, wxWindow* parent = nullptr);
