@@ -3,24 +3,10 @@
 #include "app/document/SettingsAttributes.h"
 #include "foundation/util/FileSystem.h"
 #include "foundation/util/Path.h"
-
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
+#include "foundation/util/SystemPath.h"
+#include "platform/files/HomeFolder.h"
 
 namespace {
-
-// A new document logs into the user's home folder.
-plx::CAStr HomeFolder() {
-    plx::CAStr folder;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        const passwd* entry = getpwuid(getuid());
-        home = entry != nullptr ? entry->pw_dir : "/";
-    }
-    folder = home;
-    return plx::AppendBackslash(folder);
-}
 
 // A file that names no log folder logs next to the program.
 plx::CAStr ProgramFolder() {
@@ -37,7 +23,9 @@ CFileSettings::CFileSettings() {
 
 void CFileSettings::SetDefaults() {
     Enabled = 0;
-    Path = HomeFolder();
+    // A new document logs into the user's home folder.
+    Path = plx::FromSystemPath(platform::HomeFolder());
+    plx::AppendBackslash(Path);
     Extension = "LOG";
     Name = "%mm";
     Interval = 300;

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// The user's home folder without a trailing '/': $HOME when set and not empty, else the
-// account's home from the user database ("/" when there is none).
+// The user's home folder: $HOME as it is set when not empty, else the account's home from the
+// user database ("/" when there is none).
 std::string HomeFolder();
 
 } // namespace platform

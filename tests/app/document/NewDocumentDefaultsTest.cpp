@@ -1,9 +1,17 @@
 #include "app/document/DocumentSettings.h"
+#include "app/document/FileSettings.h"
+#include "foundation/util/Path.h"
+#include "foundation/util/SystemPath.h"
 
 #include "tests/app/DocumentTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +91,30 @@ TEST(NewDocumentDefaultsTest, SetDefaultsResetsEveryRecordAndTakesTheDefaultSamp
     ExpectNewDocumentDefaults(document);
     // The shipped library next to the test program.
     EXPECT_EQ("// OnStart runs once when the acquisition has started.\n", Text(document.JavaScript.OnStart));
+}
+
+// A new document logs into the home folder the configuration folder is found in, held like every
+// other file name in the program's ANSI text.
+TEST(NewDocumentDefaultsTest, TheLogFolderIsTheHomeFolder) {
+    const passwd* account = getpwuid(geteuid());
+    ASSERT_NE(account, nullptr);
+    plx::CAStr accountFolder = plx::FromSystemPath(account->pw_dir);
+    const std::string accountHome = Text(plx::AppendBackslash(accountFolder));
+    const struct {
+        std::optional<std::string> home;
+        std::string path;
+    } cases[] = {
+        {"/home/operator", "/home/operator/"},
+        {"/home/operator/", "/home/operator/"},
+        {"/home/j\xC3\xBCrgen", "/home/j\xFCrgen/"}, // UTF-8 from the system, Windows-1252 in the record
+        {"", accountHome},
+        {std::nullopt, accountHome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home.value_or("<unset>"));
+        const testing_support::ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(Text(CFileSettings().Path), c.path);
+    }
 }
 
 } // namespace
