@@ -1,4 +1,5 @@
 #include "platform/files/FileReplacement.h"
+#include "platform/errors/LastError.h"
 #include "platform/files/WholeFile.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -108,6 +109,62 @@ TEST(FileReplacementTest, ReplacingThroughALinkChangesTheFileItPointsToAndKeepsT
     EXPECT_EQ(Content(shared), "new");
     EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+}
+
+// A link wherever it stands, read as the kernel reads it: a relative target from the link's own
+// folder, also the working folder when the name has no folder part. The file it ends at takes the
+// content, every link stays as it was, and nothing else is left.
+TEST(FileReplacementTest, ReplacingThroughALinkWritesTheFileTheLinkEndsAtWhereverItStands) {
+    const testing_support::ScopedTempDir folder;
+    const fs::path& root = folder.Path();
+    struct Link {
+        fs::path name;
+        fs::path target;
+    };
+    const struct {
+        const char* description;
+        fs::path name;
+        std::vector<Link> links;
+        fs::path file;
+    } cases[] = {
+        {"relative link in the working folder", "linked.txt", {{"linked.txt", "real.txt"}}, "real.txt"},
+        {"chain in the working folder", "first", {{"first", "second"}, {"second", "real"}}, "real"},
+        {"relative link in a subfolder", root / "sub/link", {{"sub/link", "../x"}}, "x"},
+        {"chain across folders",
+         root / "first",
+         {{"first", "sub/second"}, {"sub/second", "../data/real"}},
+         "data/real"},
+        {"absolute target", "linked", {{"linked", root / "data/real"}}, "data/real"},
+    };
+    const testing_support::ScopedCurrentDir inFolder(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+            fs::remove_all(entry.path());
+        }
+        std::set<fs::path> expected = {c.file};
+        fs::create_directories(root / c.file.parent_path());
+        std::ofstream(root / c.file) << "old";
+        for (const Link& link : c.links) {
+            fs::create_directories(root / link.name.parent_path());
+            fs::create_symlink(link.target, root / link.name);
+            expected.insert(link.name);
+        }
+
+        ASSERT_TRUE(ReplaceFileAtomically(c.name, "new")) << GetLastError();
+        EXPECT_EQ(Content(root / c.file), "new");
+        for (const Link& link : c.links) {
+            EXPECT_TRUE(fs::is_symlink(root / link.name)) << link.name;
+            EXPECT_EQ(fs::read_symlink(root / link.name), link.target);
+        }
+        std::set<fs::path> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+            if (entry.is_symlink() || !entry.is_directory()) {
+                files.insert(entry.path().lexically_relative(root));
+            }
+        }
+        EXPECT_EQ(files, expected) << "no file but the links and the one they end at";
+    }
 }
 
 // The owner and group another user gave the file, as in a folder shared by a group: a save
