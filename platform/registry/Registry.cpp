@@ -3,6 +3,7 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/files/FileReplacement.h"
 #include "platform/files/UniqueFd.h"
 #include "platform/files/UserConfigFolder.h"
 #include "platform/files/WholeFile.h"
@@ -56,17 +57,9 @@ Key* FindExistingKey(Key& root, std::string_view path) {
     return found;
 }
 
-} // namespace
-
-std::string RegistryPath() {
-    const char* overridden = std::getenv("DRAVIK_REGISTRY");
-    return overridden != nullptr && *overridden != '\0' ? overridden : UserConfigFolder() + "registry";
-}
-
-Registry::Registry(std::string path) : path_(std::move(path)) {}
-
-std::optional<RegistryKey> Registry::Load() const {
-    const auto text = ReadWholeFile(path_);
+// The registry in `file`; a missing file is an empty registry.
+std::optional<RegistryKey> Load(const std::string& file) {
+    const auto text = ReadWholeFile(file);
     if (!text) {
         return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<RegistryKey>(RegistryKey())
                                                       : std::nullopt;
@@ -81,16 +74,21 @@ std::optional<RegistryKey> Registry::Load() const {
     return root;
 }
 
-bool Registry::Store(const RegistryKey& root) const {
-    return ReplaceFileAtomically(path_, FormatRegistry(root));
+} // namespace
+
+std::string RegistryPath() {
+    const char* overridden = std::getenv("DRAVIK_REGISTRY");
+    return overridden != nullptr && *overridden != '\0' ? overridden : UserConfigFolder() + "registry";
 }
 
+Registry::Registry(std::string path) : path_(std::move(path)) {}
+
 std::optional<RegistryKey> Registry::Read() const {
-    return Load();
+    return Load(path_);
 }
 
 std::optional<RegistryValue> Registry::GetValue(std::string_view key, std::string_view name) const {
-    const auto root = Load();
+    const auto root = Load(path_);
     const RegistryKey* found = root ? FindExistingKey(*root, key) : nullptr;
     const RegistryValue* value = found != nullptr ? found->FindValue(name) : nullptr;
     if (found != nullptr && value == nullptr) {
@@ -118,18 +116,18 @@ std::optional<uint32_t> Registry::GetDword(std::string_view key, std::string_vie
 }
 
 bool Registry::KeyExists(std::string_view key) const {
-    const auto root = Load();
+    const auto root = Load(path_);
     return root && FindExistingKey(*root, key) != nullptr;
 }
 
 std::optional<std::vector<std::string>> Registry::EnumerateSubkeys(std::string_view key) const {
-    const auto root = Load();
+    const auto root = Load(path_);
     const RegistryKey* found = root ? FindExistingKey(*root, key) : nullptr;
     return found != nullptr ? std::optional(found->SubkeyNames()) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> Registry::EnumerateValues(std::string_view key) const {
-    const auto root = Load();
+    const auto root = Load(path_);
     const RegistryKey* found = root ? FindExistingKey(*root, key) : nullptr;
     return found != nullptr ? std::optional(found->ValueNames()) : std::nullopt;
 }
@@ -184,12 +182,19 @@ bool Registry::Update(const std::function<bool(RegistryKey& root)>& change) {
     if (!EnsureParentFolder(path_)) {
         return false;
     }
-    const UniqueFd lock = LockExclusively(path_ + ".lock");
+    // A registry named by a link is the file the link points to: its lock goes beside that file,
+    // so that changes through every name of it wait for each other, and the change is read from
+    // and written to the one file the lock stands for.
+    const std::optional<std::string> file = FollowLinks(path_);
+    if (!file) {
+        return Fail(ErrorFromErrno(errno));
+    }
+    const UniqueFd lock = LockExclusively(*file + ".lock");
     if (!lock.IsValid()) {
         return false;
     }
-    auto root = Load();
-    return root && change(*root) && Store(*root);
+    auto root = Load(*file);
+    return root && change(*root) && ReplaceFileAtomically(*file, FormatRegistry(*root));
 }
 
 } // namespace platform

@@ -20,8 +20,10 @@ std::string RegistryPath();
 //
 // Every call reads the file afresh, so other processes' changes are seen at once. Every change
 // is one transaction: under an exclusive flock on "<file>.lock" the file is read, changed,
-// written to "<file>.tmp" and renamed over the file, so readers (who take no lock) see the old
-// or the new file and never a partial one, and concurrent writers lose nothing.
+// written to a temporary file beside it and renamed over it, so readers (who take no lock) see the
+// old or the new file and never a partial one, and concurrent writers lose nothing. A path that is
+// a symbolic link names the file it points to: that file is written, its lock is beside it, and
+// the link stays.
 //
 // Failures return nullopt or false with the last error set: ERROR_FILE_NOT_FOUND (2) for a
 // missing key or value, ERROR_INVALID_PARAMETER (87) for a bad key path, ERROR_BADDB (1009) when
@@ -57,9 +59,6 @@ public:
     bool Update(const std::function<bool(RegistryKey& root)>& change);
 
 private:
-    std::optional<RegistryKey> Load() const;
-    bool Store(const RegistryKey& root) const;
-
     std::string path_;
 };
 

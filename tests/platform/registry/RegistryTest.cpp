@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -145,6 +147,69 @@ TEST_F(RegistryTest, AChangeThroughALinkWritesTheFileItPointsTo) {
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "v"), "first");
     EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "w"), "second");
+}
+
+// Whether process `pid` waits for a flock another open file holds: the kernel lists each waiter
+// as "N: -> FLOCK ADVISORY WRITE <pid> ..." in /proc/locks.
+bool WaitsForAFileLock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advisory, access, holder;
+        fields >> number >> arrow >> kind >> advisory >> access >> holder;
+        if (arrow == "->" && kind == "FLOCK" && holder == std::to_string(pid)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The registry file by its own name and through a link (a profile kept elsewhere) is one file: a
+// change through the link waits while a change by the file's name is under way, and neither is
+// lost.
+TEST_F(RegistryTest, ChangesThroughTwoNamesOfOneFileWaitForEachOther) {
+    const fs::path kept = folder_.Path() / "kept" / "registry";
+    fs::create_directories(kept.parent_path());
+    fs::create_directories(fs::path(path_).parent_path());
+    fs::create_symlink("../kept/registry", path_);
+    Registry byName(kept.string());
+
+    // Started before the lock is taken, so it shares no open file with this process's lock.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char start = 0;
+        const bool started = read(go[0], &start, 1) == 1;
+        _exit(started && registry_.SetString("K", "throughLink", "second") ? 0 : 1);
+    }
+    close(go[0]);
+
+    int status = 0;
+    bool ended = false;
+    bool waited = false;
+    const bool changed = byName.Update([&](RegistryKey& root) {
+        root.CreateKey("K").SetValue("byName", std::string("first"));
+        EXPECT_EQ(write(go[1], "!", 1), 1);
+        while (!(ended = waitpid(child, &status, WNOHANG) == child) && !(waited = WaitsForAFileLock(child))) {
+            std::this_thread::yield();
+        }
+        return true;
+    });
+    // Without its start the child ends at the pipe's end, so it is never left behind.
+    close(go[1]);
+    if (!ended) {
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(waited) << "the change through the link went on while the file was being changed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(byName.GetString("K", "byName"), "first");
+    EXPECT_EQ(byName.GetString("K", "throughLink"), "second");
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_FALSE(fs::exists(path_ + ".lock")) << "the lock is beside the file that is written";
 }
 
 TEST_F(RegistryTest, ACorruptFileIsReportedAndNeverRewritten) {
