@@ -52,6 +52,9 @@ CMainFrame* CDravikApp::Frame() const {
 bool CDravikApp::OnInit() {
     SetAppName("Dravik");
     SetAppDisplayName(kProgramTitle);
+    // Before anything can start: a document that starts at load runs its whole start (the
+    // connection, OnStart, the packets that came meanwhile, any box a script opens) inside its open.
+    WatchTerminationSignals();
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     // Calls from the connector's threads into this thread's objects run from the main loop.
     mainContextSource_ = std::make_unique<MainContextSource>();
@@ -65,18 +68,18 @@ bool CDravikApp::OnInit() {
         return false;
     }
     frame->Dialogs() = ProgramDialogs();
-    WatchTerminationSignals();
     return true;
 }
 
 void CDravikApp::WatchTerminationSignals() {
     // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
-    // questions. Only from the outermost loop: a nested one belongs to a dialog or message box (a
+    // questions. Only from the main loop itself: a nested one belongs to a dialog or message box (a
     // toolkit message box runs no loop of wx's own) and to the handler that opened it, a script's
     // among them, which the close must not pull from under them; it waits until they have ended.
-    // A script that holds the main loop is stopped by the signal itself.
+    // Until the main loop runs, the start is still under way, and a box it opened runs the
+    // outermost loop. A script that holds the main loop is stopped by the signal itself.
     closeOnSignal_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (g_main_depth() > 1) {
+        if (!IsMainLoopRunning() || g_main_depth() > 1) {
             return;
         }
         closeOnSignal_.Stop();
