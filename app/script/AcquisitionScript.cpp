@@ -79,7 +79,9 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
             return fail();
         }
     }
-    if (!RunHandler(kOnStart)) {
+    // An OnStart that the program's end cut short has not failed: the acquisition runs, and the end
+    // stops it as any other, OnStop included.
+    if (!RunHandler(kOnStart) && !IsScriptTerminationRequested()) {
         return fail();
     }
     RunPending();

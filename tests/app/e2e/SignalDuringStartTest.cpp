@@ -200,7 +200,8 @@ protected:
 // The signal comes while a script of the start runs or holds a box open. It takes effect as it
 // does once the program runs: a running script is stopped, a box stays until the operator closes
 // it; then the acquisition stops as Exit stops it (OnStop runs, the log keeps what OnData saw) and
-// the program ends with status 0, leaving no temporary log file.
+// the program ends with status 0, leaving no temporary log file. An OnStart that the signal cut
+// short has not failed: the acquisition started, and OnStop runs.
 TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheStartHasEnded) {
     const std::string greeting = "l0\r\nl1\r\nl2\r\nl3\r\nl4\r\n";
     const std::string lines = "l0\nl1\nl2\nl3\nl4\n";
@@ -223,6 +224,8 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
          "Note(DATA);\nif (DATA == 'l4') {\n  Sleep(60000);\n}", lines, false, lines + "stop\n", lines},
         {"OnData of a held packet opens a box", SIGINT, "Sleep(1000);",
          "Note(DATA);\nif (DATA == 'l4') {\n  MessageBox(DATA);\n}", lines, true, lines + "stop\n", lines},
+        {"OnStart loops", SIGHUP, "Note('start');\nwhile (true) {}", "Note(DATA);", "start\n", false,
+         "start\nstop\n", std::nullopt},
         {"OnStart opens a box", SIGTERM, "Note('start');\nMessageBox('Starting');", "Note(DATA);", "start\n",
          true, "start\nstop\n", std::nullopt},
     };
