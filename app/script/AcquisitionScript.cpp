@@ -63,8 +63,11 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
         DestroyEngine();
         return false;
     };
+    // A script that the program's end cut short has not failed: the acquisition runs, and the end
+    // stops it as any other, OnStop included.
+    const auto failed = [](bool succeeded) { return !succeeded && !IsScriptTerminationRequested(); };
     engine_->Log("Execute Global Definitions");
-    if (!Evaluate(settings.Global.c_str(), "Global Definitions, Line %d: %s")) {
+    if (failed(Evaluate(settings.Global.c_str(), "Global Definitions, Line %d: %s"))) {
         return fail();
     }
     const Handler* handlers[] = {&kOnStart, &kOnData, &kOnStop, &kOnHotkey, &kOnTimer};
@@ -79,9 +82,7 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
             return fail();
         }
     }
-    // An OnStart that the program's end cut short has not failed: the acquisition runs, and the end
-    // stops it as any other, OnStop included.
-    if (!RunHandler(kOnStart) && !IsScriptTerminationRequested()) {
+    if (failed(RunHandler(kOnStart))) {
         return fail();
     }
     RunPending();

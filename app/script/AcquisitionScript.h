@@ -32,9 +32,9 @@ public:
     CAcquisitionScript& operator=(const CAcquisitionScript&) = delete;
 
     // Checks the sections, makes the engine, runs the global definitions, declares the handlers
-    // and runs OnStart. True when scripting is off or all of it succeeded (an OnStart that the
-    // program's end cut short counts as run); otherwise the failure is a protocol line and the engine
-    // is gone again.
+    // and runs OnStart. True when scripting is off or all of it succeeded (global definitions or an
+    // OnStart that the program's end cut short count as run); otherwise the failure is a protocol line
+    // and the engine is gone again.
     bool Start(const CJavaScriptSettings& settings);
     // OnData with the packet (escaped by the connector) as DATA and DATARAW.
     bool RunOnData(const char* packet);

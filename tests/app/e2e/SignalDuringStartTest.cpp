@@ -201,13 +201,15 @@ protected:
 // does once the program runs: a running script is stopped, a box stays until the operator closes
 // it; then the acquisition stops as Exit stops it (OnStop runs, the log keeps what OnData saw) and
 // the program ends with status 0, leaving no temporary log file. An OnStart that the signal cut
-// short has not failed: the acquisition started, and OnStop runs.
+// short, or its global definitions, has not failed: the acquisition started, and OnStop runs.
 TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheStartHasEnded) {
     const std::string greeting = "l0\r\nl1\r\nl2\r\nl3\r\nl4\r\n";
     const std::string lines = "l0\nl1\nl2\nl3\nl4\n";
     const struct {
         const char* what;
         int signal;
+        // Global definitions after the function Note(text), which appends a line to the notes.
+        const char* global;
         // Where the start must hold the greeting for OnData, OnStart sleeps a second: the lines come
         // in meanwhile and reach OnData once OnStart has returned, still inside the start.
         const char* onStart;
@@ -220,14 +222,16 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
         // The lines the log keeps; not looked at when null.
         std::optional<std::string> logged;
     } cases[] = {
-        {"OnData of a held packet sleeps", SIGTERM, "Sleep(1000);",
+        {"OnData of a held packet sleeps", SIGTERM, "", "Sleep(1000);",
          "Note(DATA);\nif (DATA == 'l4') {\n  Sleep(60000);\n}", lines, false, lines + "stop\n", lines},
-        {"OnData of a held packet opens a box", SIGINT, "Sleep(1000);",
+        {"OnData of a held packet opens a box", SIGINT, "", "Sleep(1000);",
          "Note(DATA);\nif (DATA == 'l4') {\n  MessageBox(DATA);\n}", lines, true, lines + "stop\n", lines},
-        {"OnStart loops", SIGHUP, "Note('start');\nwhile (true) {}", "Note(DATA);", "start\n", false,
+        {"the global definitions loop", SIGTERM, "Note('global');\nwhile (true) {}", "", "Note(DATA);",
+         "global\n", false, "global\nstop\n", std::nullopt},
+        {"OnStart loops", SIGHUP, "", "Note('start');\nwhile (true) {}", "Note(DATA);", "start\n", false,
          "start\nstop\n", std::nullopt},
-        {"OnStart opens a box", SIGTERM, "Note('start');\nMessageBox('Starting');", "Note(DATA);", "start\n",
-         true, "start\nstop\n", std::nullopt},
+        {"OnStart opens a box", SIGTERM, "", "Note('start');\nMessageBox('Starting');", "Note(DATA);",
+         "start\n", true, "start\nstop\n", std::nullopt},
     };
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path log = folder_.Path() / "packets.log";
@@ -261,7 +265,8 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
                                       "', 'a');\n"
                                       "  file.Write(text + '\\n');\n"
                                       "  file.Close();\n"
-                                      "}\n")
+                                      "}\n" +
+                                      c.global)
                                          .c_str();
         settings.JavaScript.OnStart = c.onStart;
         settings.JavaScript.OnData = c.onData;
