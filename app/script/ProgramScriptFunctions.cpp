@@ -22,6 +22,7 @@
 #include "platform/x11/WindowSearch.h"
 #include "scripthost/NativeCall.h"
 #include "scripthost/ScriptLog.h"
+#include "scripthost/ScriptTermination.h"
 #include "scripthost/StringBridge.h"
 #include "scripthost/Utf16Escapes.h"
 
@@ -96,6 +97,11 @@ SCRIPT_FUNCTION(MessageBox) {
                        const bool hasFlags =
                            call.ArgumentCount() > 1 && JSValueIsNumber(call.Context(), call.Argument(1));
                        const int flags = hasFlags ? call.IntegerArgument(1) : 0;
+                       // Once the program is ending nobody may be there to answer, and a box would
+                       // hold the script, and the end, for ever: it counts as cancelled unseen.
+                       if (IsScriptTerminationRequested()) {
+                           return JSValueMakeNumber(call.Context(), UnansweredScriptMessageBoxResult(flags));
+                       }
                        const int answer = ShowScriptMessageBox(
                            SinkOf(call).View().DialogParent(),
                            std::string_view(text.c_str(), static_cast<size_t>(text.GetLength())), flags);
@@ -400,7 +406,8 @@ SCRIPT_FUNCTION(InputBox) {
                        }
                        box.title = TextOf(call, 0).c_str();
                        box.prompt = TextOf(call, 1).c_str();
-                       if (box.ShowModal() != wxID_OK) {
+                       // As for MessageBox: cancelled unseen once the program is ending.
+                       if (IsScriptTerminationRequested() || box.ShowModal() != wxID_OK) {
                            return JSValueMakeNull(call.Context());
                        }
                        return MakeScriptString(call.Context(), box.result.c_str());

@@ -76,13 +76,16 @@ int ResultOf(int buttons, int answer) {
     }
 }
 
+// A button set the system does not know shows OK alone.
+int ButtonsOf(int flags) {
+    const int buttons = flags & kButtonsMask;
+    return buttons > kRetryCancel ? kOk : buttons;
+}
+
 } // namespace
 
 int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags) {
-    int buttons = flags & kButtonsMask;
-    if (buttons > kRetryCancel) {
-        buttons = kOk;
-    }
+    const int buttons = ButtonsOf(flags);
     wxMessageDialog box(parent, AnsiToWx(ansiText), kProgramTitle,
                         ButtonStyle(buttons, flags & kDefaultButtonMask) | IconStyle(flags));
     if (buttons == kAbortRetryIgnore) {
@@ -91,4 +94,17 @@ int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags)
         box.SetOKCancelLabels("&Retry", wxMessageDialog::ButtonLabel(wxID_CANCEL));
     }
     return ResultOf(buttons, box.ShowModal());
+}
+
+int UnansweredScriptMessageBoxResult(int flags) {
+    switch (ButtonsOf(flags)) {
+    case kOk:
+        return kRetOk;
+    case kAbortRetryIgnore:
+        return kRetAbort;
+    case kYesNo:
+        return kRetNo;
+    default:
+        return kRetCancel;
+    }
 }

@@ -9,3 +9,8 @@ class wxWindow;
 // button pressed. The toolkit has no Abort/Retry/Ignore and Retry/Cancel sets: they are the
 // Yes/No/Cancel and OK/Cancel buttons relabelled.
 int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags);
+
+// The MB_RET_ value of a box with these flags that nobody answers: the answer that goes no
+// further. Cancel where the box has one, No for Yes/No, Abort for Abort/Retry/Ignore, and OK, the
+// only answer, for an OK box.
+int UnansweredScriptMessageBoxResult(int flags);
