@@ -7,6 +7,8 @@
 #include "foundation/strings/AStr.h"
 #include "scripthost/ScriptTermination.h"
 
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -155,9 +157,26 @@ void CAcquisitionScript::DestroyEngine() {
 bool CAcquisitionScript::Evaluate(const char* text, const char* errorFormat) {
     int errorLine = -1;
     plx::CAStr errorText;
-    running_ = true;
-    const bool succeeded = engine_->Evaluate(text, errorLine, errorText);
-    running_ = false;
+    bool succeeded = false;
+    {
+        // Cleared however the evaluation ends: a flag left set would hold back every later run and
+        // every action that waits for the handler (stop, restart, close) for good.
+        struct Running {
+            bool& flag;
+            explicit Running(bool& running) : flag(running) { flag = true; }
+            ~Running() { flag = false; }
+        } running(running_);
+        try {
+            succeeded = engine_->Evaluate(text, errorLine, errorText);
+        } catch (const std::bad_alloc&) {
+            // Reading what the script threw can take more memory than there is (a huge text).
+            errorLine = -1;
+            errorText = "Not enough memory.";
+        } catch (const std::exception& error) {
+            errorLine = -1;
+            errorText = error.what();
+        }
+    }
     if (!succeeded) {
         plx::CAStr line;
         line.Format(errorFormat, errorLine, errorText.c_str());
