@@ -97,6 +97,7 @@ bool CAcquisitionScript::RunOnData(const char* packet) {
     }
     if (running_) {
         pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : ""});
+        heldPackets_.Add(pending_.back().packet);
         return true;
     }
     const bool succeeded = RunData(packet != nullptr ? packet : "");
@@ -151,6 +152,11 @@ bool CAcquisitionScript::CreateEngine(bool logging) {
 void CAcquisitionScript::DestroyEngine() {
     engine_.reset();
     // Runs queued for the engine that went have nothing left to run in.
+    for (const PendingRun& run : pending_) {
+        if (run.kind == PendingRun::Kind::Data) {
+            heldPackets_.Remove(run.packet);
+        }
+    }
     pending_.clear();
 }
 
@@ -235,6 +241,7 @@ void CAcquisitionScript::RunPending() {
             const PendingRun run = std::move(pending_.front());
             pending_.pop_front();
             if (run.kind == PendingRun::Kind::Data) {
+                heldPackets_.Remove(run.packet);
                 RunData(run.packet);
             } else {
                 RunTimerOrHotkey(run.kind);

@@ -2,6 +2,7 @@
 
 #include "app/keys/Keyboard.h"
 #include "app/script/DVJSGlobalObject.h"
+#include "app/script/HeldPackets.h"
 
 #include <deque>
 #include <functional>
@@ -17,9 +18,9 @@ class IScriptView;
 //
 // No handler runs inside another. A handler that shows a dialog or reads the clipboard runs a
 // nested event loop in which the connector keeps delivering: a packet arriving then is queued
-// and runs after the handler returned, in order, with its own DATA; timer ticks and hot keys
-// coalesce into one run each. Whatever must not happen under a running handler (the stop, which
-// frees the engine) the view hands to RunWhenIdle.
+// and runs after the handler returned, in order, with its own DATA (queued packets count to the
+// bound of HeldPackets); timer ticks and hot keys coalesce into one run each. Whatever must not
+// happen under a running handler (the stop, which frees the engine) the view hands to RunWhenIdle.
 //
 // Once the program is ending (a script termination was requested) packets, ticks and hot keys run
 // no handler any more: each would only be cut short, and packets queue up while a handler loops.
@@ -53,6 +54,8 @@ public:
     void EnableLogging(bool enable);
 
     CKeyboard& Keyboard() { return keyboard_; }
+    // The packets held for these scripts, here and by whoever holds them until the scripts run.
+    CHeldPackets& HeldPackets() { return heldPackets_; }
 
 private:
     struct PendingRun {
@@ -88,5 +91,6 @@ private:
     std::unique_ptr<CDVJSGlobalObject> engine_;
     bool running_ = false;
     std::deque<PendingRun> pending_;
+    CHeldPackets heldPackets_;
     std::deque<std::function<void()>> whenIdle_;
 };

@@ -146,7 +146,6 @@ private:
 
     wxWeakRef<CDravikForm> form_;
     CVarnex connector_;
-    CVarnexEventGate events_{*this};
     ComPtr<CVarnexEventSink> sink_;
     bool refreshScheduled_ = false;
     std::chrono::steady_clock::time_point lastRefresh_;
@@ -167,8 +166,10 @@ private:
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
     IHotKeyRegistration* hotKeyRegistration_ = nullptr;
-    // Last, so that the engine goes before anything its scripts use.
+    // Last but the gate, so that the engine goes before anything its scripts use.
     CAcquisitionScript script_{*this};
+    // The packets it holds wait for the scripts and count to their bound.
+    CVarnexEventGate events_{*this, script_.HeldPackets()};
 
     wxDECLARE_DYNAMIC_CLASS(CDravikView);
     wxDECLARE_EVENT_TABLE();

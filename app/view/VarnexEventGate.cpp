@@ -4,7 +4,7 @@
 
 void CVarnexEventGate::Hold() {
     state_ = State::Holding;
-    waiting_.clear();
+    Clear();
 }
 
 void CVarnexEventGate::Release() {
@@ -13,6 +13,9 @@ void CVarnexEventGate::Release() {
     while (state_ == State::Holding && !waiting_.empty()) {
         const Event event = std::move(waiting_.front());
         waiting_.pop_front();
+        if (event.kind == Event::Kind::Data) {
+            heldPackets_.Remove(event.data);
+        }
         Deliver(event);
     }
     if (state_ == State::Holding) {
@@ -22,12 +25,22 @@ void CVarnexEventGate::Release() {
 
 void CVarnexEventGate::DropPackets() {
     state_ = State::DroppingPackets;
+    Clear();
+}
+
+void CVarnexEventGate::Clear() {
+    for (const Event& event : waiting_) {
+        if (event.kind == Event::Kind::Data) {
+            heldPackets_.Remove(event.data);
+        }
+    }
     waiting_.clear();
 }
 
 void CVarnexEventGate::OnConnectorData(const char* data) {
     if (state_ == State::Holding) {
         waiting_.push_back({Event::Kind::Data, data, 0});
+        heldPackets_.Add(waiting_.back().data);
     } else if (state_ == State::Passing) {
         view_.OnConnectorData(data);
     }

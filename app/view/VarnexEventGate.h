@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/script/HeldPackets.h"
 #include "app/view/VarnexEventSink.h"
 
 #include <cstdint>
@@ -11,14 +12,16 @@
 // connector (while StartListen waits for its threads, while StopListen ends them), which is before
 // the script engine runs at a start and after OnStop at a stop.
 //
-// While a start runs, every event waits; once the start succeeded the view gets the waiting events
-// in the order they came, and events that come while it works them off (a handler's dialog) wait
-// behind them. From the beginning of a stop (or a failed start) until the next start, packets are
-// dropped with every event that still waits; a lost connection and error signals still reach the
-// view.
+// While a start runs, every event waits (its packets count to the bound of the packets held for the
+// scripts); once the start succeeded the view gets the waiting events in the order they came, and
+// events that come while it works them off (a handler's dialog) wait behind them. From the beginning of a
+// stop (or a failed start) until the next start, packets are dropped with every event that still waits; a
+// lost connection and error signals still reach the view.
 class CVarnexEventGate final : public IVarnexEventHandler {
 public:
-    explicit CVarnexEventGate(IVarnexEventHandler& view) : view_(view) {}
+    // The waiting packets count to heldPackets, the packets held for the view's scripts.
+    CVarnexEventGate(IVarnexEventHandler& view, CHeldPackets& heldPackets)
+        : view_(view), heldPackets_(heldPackets) {}
     CVarnexEventGate(const CVarnexEventGate&) = delete;
     CVarnexEventGate& operator=(const CVarnexEventGate&) = delete;
 
@@ -44,8 +47,11 @@ private:
     };
 
     void Deliver(const Event& event);
+    // Drops every waiting event.
+    void Clear();
 
     IVarnexEventHandler& view_;
+    CHeldPackets& heldPackets_;
     // No acquisition runs until the first start.
     State state_ = State::DroppingPackets;
     std::deque<Event> waiting_;

@@ -2,6 +2,7 @@
 
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
+#include "platform/com/SpinWait.h"
 
 #include <chrono>
 #include <glib-unix.h>
@@ -17,16 +18,36 @@ constexpr auto kTurnSlice = std::chrono::milliseconds(10);
 // + 20), before idle work.
 constexpr int kPriority = G_PRIORITY_HIGH_IDLE + 30;
 
+// The HeldInboundCalls of this thread.
+thread_local int t_holds = 0;
+
+// Runs the first queued call: false when none was queued. (RunPending stops after a call once its
+// deadline has passed, so a deadline long past runs exactly one.)
+bool RunOneCall(Apartment& apartment) {
+    return apartment.RunPending(Apartment::Clock::time_point::min()) != 0;
+}
+
 gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
     auto& apartment = *static_cast<std::shared_ptr<Apartment>*>(data);
     // Reset before running, so that a call queued meanwhile sets it again for the next iteration.
     apartment->WakeEvent().Reset();
     const auto until = Apartment::Clock::now() + kTurnSlice;
-    if (apartment->RunPending(until) != 0) {
-        apartment->RunFollowingCalls(until);
+    // One call at a time: a call may hold the thread's calls, and the next one must then wait.
+    bool ran = false;
+    while (t_holds == 0 && Apartment::Clock::now() < until) {
+        if (RunOneCall(*apartment)) {
+            ran = true;
+            continue;
+        }
+        // Calls that follow within a short spin (a burst from a busy caller) run in the same turn
+        // before the thread goes back to sleep.
+        if (!ran || !SpinUntil([&apartment] { return apartment->HasPending(); })) {
+            break;
+        }
     }
-    // Calls left for the next turn: a Post into a queue that is not empty does not wake.
-    if (apartment->HasPending()) {
+    // Calls left for the next turn: a Post into a queue that is not empty does not wake. Held calls
+    // wake the loop again only once the hold ends.
+    if (t_holds == 0 && apartment->HasPending()) {
         apartment->WakeEvent().Set();
     }
     return G_SOURCE_CONTINUE;
@@ -56,5 +77,18 @@ MainContextSource::~MainContextSource() {
     if (source_ != nullptr) {
         g_source_destroy(source_);
         g_source_unref(source_);
+    }
+}
+
+HeldInboundCalls::HeldInboundCalls() {
+    ++t_holds;
+}
+
+HeldInboundCalls::~HeldInboundCalls() {
+    if (--t_holds == 0) {
+        // The calls that waited run at the loop's next turn.
+        if (auto apartment = CurrentThreadApartment(); apartment && apartment->HasPending()) {
+            apartment->WakeEvent().Set();
+        }
     }
 }

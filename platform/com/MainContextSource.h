@@ -23,3 +23,18 @@ public:
 private:
     _GSource* source_ = nullptr;
 };
+
+// While one exists, the main-loop sources that run on the thread that made it leave the thread's
+// inbound calls queued, also one queued behind a call that made it: their callers stay blocked until
+// the last one goes, and then the calls run in the order they came. A thread that cannot take more
+// of what other threads hand it (it holds too much already) stops its senders this way without
+// leaving its loop. The thread's own waits for the calls it makes (and its pumping waits) still run
+// inbound calls, so a call into another apartment or a wait for another thread cannot deadlock on a
+// held caller. Made and destroyed on the same thread.
+class HeldInboundCalls {
+public:
+    HeldInboundCalls();
+    HeldInboundCalls(const HeldInboundCalls&) = delete;
+    HeldInboundCalls& operator=(const HeldInboundCalls&) = delete;
+    ~HeldInboundCalls();
+};

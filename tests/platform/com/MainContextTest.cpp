@@ -4,6 +4,7 @@
 #include "platform/com/ComBstr.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/com/Marshal.h"
+#include "platform/com/PumpingWait.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/WaitResult.h"
 
@@ -12,7 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -126,6 +129,47 @@ TEST(MainContextSource, CallsThatKeepComingLeaveTurnsForInputAndRepaint) {
         caller.join();
     }
     g_main_context_unref(context);
+}
+
+// A thread that cannot take more (its host holds too much already) holds its inbound calls: the
+// loop leaves them queued, also the one queued behind the call that began the hold, and runs them
+// in order once the hold ends; the thread's own pumping still runs them meanwhile.
+TEST(MainContextSource, HeldCallsWaitForTheEndOfTheHoldOrTheThreadsOwnPump) {
+    for (const bool pumped : {false, true}) {
+        SCOPED_TRACE(pumped ? "pumped" : "hold ended");
+        ScopedApartment apartment;
+        GMainContext* context = g_main_context_new();
+        {
+            MainContextSource source(context);
+            const ApartmentHandle host = ApartmentHandle::Current();
+            std::optional<HeldInboundCalls> hold;
+            std::vector<int> ran;
+            ASSERT_EQ(host.Post([&] {
+                ran.push_back(1);
+                hold.emplace();
+            }),
+                      S_OK);
+            ASSERT_EQ(host.Post([&] { ran.push_back(2); }), S_OK);
+            ASSERT_EQ(host.Post([&] { ran.push_back(3); }), S_OK);
+            // The loop runs the first call and then has nothing to do: it does not spin on the
+            // held ones.
+            int iterations = 0;
+            while (iterations < 100 && g_main_context_iteration(context, FALSE)) {
+                ++iterations;
+            }
+            EXPECT_LT(iterations, 100);
+            EXPECT_EQ(ran, std::vector<int>{1});
+            if (pumped) {
+                PumpInboundCalls();
+            } else {
+                hold.reset();
+                while (ran.size() < 3 && g_main_context_iteration(context, TRUE)) {
+                }
+            }
+            EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+        }
+        g_main_context_unref(context);
+    }
 }
 
 TEST(MainContextSource, NeedsAnApartment) {
