@@ -10,6 +10,7 @@
 #include "connector/listen/DroppedPackets.h"
 #include "foundation/util/Escapes.h"
 #include "platform/errors/SystemMessage.h"
+#include "platform/sync/HostEnding.h"
 #include "platform/system/LocalTime.h"
 
 #include <wx/app.h>
@@ -22,8 +23,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -226,6 +229,24 @@ bool CDravikView::ConnectorReportsOpen() {
     return SUCCEEDED(connector_.GetBool(VarnexDispId::IsOpen, open)) && open;
 }
 
+namespace {
+
+// The pause between two connection attempts, cut short once the host is ending: the attempts run
+// before the main loop can act on a termination signal, and a long pause would hold the program's
+// end back. Paced by the clock, so that a signal that interrupts a slice does not shorten it either.
+void PauseBeforeRetry(int32_t delayMs) {
+    constexpr auto kHostEndingCheck = std::chrono::milliseconds(100);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int32_t>(delayMs, 0));
+    for (auto now = std::chrono::steady_clock::now(); now < end && !platform::IsHostEnding();
+         now = std::chrono::steady_clock::now()) {
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, kHostEndingCheck));
+    }
+}
+
+} // namespace
+
 int32_t CDravikView::OpenConnection(int start) {
     if (running_ != 0) {
         return 1;
@@ -244,7 +265,9 @@ int32_t CDravikView::OpenConnection(int start) {
     bool succeeded = false;
     if (attempt) {
         const int32_t attempts = varnex.ConnectionRetries + (start != 0 ? 1 : 0);
-        for (int32_t k = 1; k <= attempts && !succeeded; ++k) {
+        // A host that is ending makes no further attempt: the start fails as any whose attempts
+        // failed, and the program ends without waiting out the rest.
+        for (int32_t k = 1; k <= attempts && !succeeded && !platform::IsHostEnding(); ++k) {
             HRESULT hr = ConfigureConnector();
             if (SUCCEEDED(hr)) {
                 hr = connector_.Call(VarnexDispId::Open, {});
@@ -262,10 +285,10 @@ int32_t CDravikView::OpenConnection(int start) {
             if (ConnectorReportsOpen()) {
                 connector_.Call(VarnexDispId::Close, {});
             }
-            if (k < attempts) {
+            if (k < attempts && !platform::IsHostEnding()) {
                 AddProtocolEntry("retrying...", eProtocolError);
                 form_->protocol->Update();
-                wxMilliSleep(static_cast<unsigned long>(std::max<int32_t>(varnex.ConnectionRetryDelay, 0)));
+                PauseBeforeRetry(varnex.ConnectionRetryDelay);
             }
         }
     }
