@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The beginning of a text in the ANSI code page that holds, whole, every character a line shows and
+// the one after them: no ANSI code page takes more than two bytes for a character.
+std::string_view ShowablePart(std::string_view text) {
+    return text.substr(0, 2 * (CProtocolList::kShownCharacters + 1));
+}
+
+} // namespace
+
 CProtocolList::CProtocolList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL) {}
 
@@ -22,7 +32,17 @@ plx::CAStr CProtocolList::TimeText(const platform::LocalTime& moment) {
 CProtocolList::Line CProtocolList::MakeLine(ProtocolEntryType type, std::time_t moment,
                                             std::string_view text) {
     const platform::LocalTime local = platform::ToLocalTime(timespec{moment, 0});
-    return {type, AnsiToWx(DateText(local).c_str()), AnsiToWx(TimeText(local).c_str()), AnsiToWx(text)};
+    return {type, AnsiToWx(DateText(local).c_str()), AnsiToWx(TimeText(local).c_str()), ShownText(text)};
+}
+
+wxString CProtocolList::ShownText(std::string_view text) {
+    // Cut as characters, not bytes: a cut never splits a character of a two-byte code page.
+    wxString shown = AnsiToWx(ShowablePart(text));
+    if (shown.length() > kShownCharacters) {
+        shown.Truncate(kShownCharacters);
+        shown += kCutMark;
+    }
+    return shown;
 }
 
 void CProtocolList::Add(Line line) {
@@ -41,7 +61,7 @@ void CProtocolList::Queue(ProtocolEntryType type, std::time_t moment, std::strin
     QueuedLine& slot = queued_[index];
     slot.type = type;
     slot.moment = moment;
-    slot.text.assign(text);
+    slot.text.assign(ShowablePart(text));
     ++queuedCount_;
 }
 
@@ -73,7 +93,7 @@ void CProtocolList::Flush() {
             lineMoment = queued.moment;
         } else {
             line.type = queued.type;
-            line.text = AnsiToWx(queued.text);
+            line.text = ShownText(queued.text);
         }
         lines_.push_front(line);
     }

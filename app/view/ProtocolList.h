@@ -18,12 +18,21 @@
 // list), so a line costs no window work of its own. A line either shows at once or waits in a
 // queue that Flush shows in one update, so that a flood of packets costs the window one update
 // per refresh instead of one per packet; the lines are the same either way. A queued line keeps
-// its text as it came and gets its columns only if it is still among the lines the list keeps
-// when it is shown: a flood queues many more lines than that.
+// as much of its text as it came as a line shows, and gets its columns only if it is still among
+// the lines the list keeps when it is shown: a flood queues many more lines than that.
+//
+// A line shows the beginning of its text only, kShownCharacters at most, and kCutMark after it when
+// the text goes on: the list lays out the whole text of every line it paints, at every repaint, and
+// a packet of tens of thousands of characters made each repaint take a second. What the log and the
+// scripts get is not cut.
 class CProtocolList : public wxListCtrl {
 public:
     static constexpr size_t kMaxLines = 1000;
     static constexpr size_t kKeptLines = 500;
+    // More than a column as wide as a full-HD screen shows; a multiple of three, so that a packet
+    // shown in hexadecimal ("41 42 43 ") is cut after a whole byte and its blank.
+    static constexpr size_t kShownCharacters = 300;
+    static constexpr const char* kCutMark = "...";
 
     struct Line {
         ProtocolEntryType type;
@@ -36,6 +45,8 @@ public:
 
     // The line of a moment: its date and time columns, and the text in the ANSI code page.
     static Line MakeLine(ProtocolEntryType type, std::time_t moment, std::string_view text);
+    // What a line shows of a text in the ANSI code page.
+    static wxString ShownText(std::string_view text);
     // The date column "dd.MM.yy" and the time column "HH:mm:ss" of a local time.
     static plx::CAStr DateText(const platform::LocalTime& moment);
     static plx::CAStr TimeText(const platform::LocalTime& moment);
