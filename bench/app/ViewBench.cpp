@@ -2,7 +2,8 @@
 // the connector's own delivery to a counting sink, on the same kind of stream in the same run:
 // CR LF lines written into a pseudo-terminal that COM9 links to, and the connector's test device.
 // Reports both rates and their ratio, the longest gap between repaints of the protocol list while
-// flooded, whether the log holds every packet, and the resident memory across a long flood.
+// flooded, whether the log holds every packet, and the resident memory across a long flood; then the
+// same for lines of 45,000 characters, whose protocol lines are far longer than a list shows.
 // Run under a display: scripts/with-xvfb build/bench/app/view_bench [packets]
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikForm.h"
@@ -74,22 +75,25 @@ bool RunUntil(wxEventLoopBase& loop, const std::function<bool()>& done, std::chr
 // would measure the connector's queue rather than the consumer).
 constexpr size_t kBacklog = 20000;
 
-void WriteLines(CPseudoTerminal& line, size_t count, const std::atomic<size_t>& delivered) {
+void WriteLines(CPseudoTerminal& line, const std::string& text, size_t count,
+                const std::atomic<size_t>& delivered) {
+    // Blocks of about 46 KB: a thousand short lines, or a single long one.
+    const size_t perBlock = std::max<size_t>(1, 46000 / text.size());
     std::string block;
-    for (int i = 0; i < 1000; ++i) {
-        block += kLine;
+    for (size_t i = 0; i < perBlock; ++i) {
+        block += text;
     }
-    for (size_t sent = 0; sent < count; sent += 1000) {
+    for (size_t sent = 0; sent < count; sent += perBlock) {
         while (sent > delivered.load() + kBacklog) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        line.Send(count - sent >= 1000 ? block : block.substr(0, (count - sent) * kLine.size()));
+        line.Send(count - sent >= perBlock ? block : block.substr(0, (count - sent) * text.size()));
     }
 }
 
 // The connector's delivery alone: a control made by class id, as the view makes it, with the
-// settings the view gives it, and a sink that only counts.
-double SinkRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets) {
+// settings the view gives it, and a sink that only counts. `text` is the line written into `line`.
+double SinkRate(wxEventLoopBase& loop, CPseudoTerminal* line, const std::string& text, size_t packets) {
     CVarnex control;
     auto sink = bench_support::CCountingSink::Create();
     if (FAILED(control.Create()) || FAILED(control.Advise(sink.Get()))) {
@@ -114,7 +118,7 @@ double SinkRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets) {
     std::atomic<size_t> delivered{0};
     std::thread writer([&] {
         if (line != nullptr) {
-            WriteLines(*line, packets, delivered);
+            WriteLines(*line, text, packets, delivered);
         }
     });
     RunUntil(
@@ -140,8 +144,8 @@ struct ViewRun {
 };
 
 // The same stream through the real view in a frame: every packet shown, counted and logged.
-ViewRun ViewRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets, const fs::path& logFolder,
-                 size_t warmUp) {
+ViewRun ViewRate(wxEventLoopBase& loop, CPseudoTerminal* line, const std::string& text, size_t packets,
+                 const fs::path& logFolder, size_t warmUp) {
     ViewRun run;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Dravik");
     wxTheApp->SetTopWindow(frame);
@@ -194,7 +198,7 @@ ViewRun ViewRate(wxEventLoopBase& loop, CPseudoTerminal* line, size_t packets, c
         }
         std::thread writer([&] {
             if (line != nullptr) {
-                WriteLines(*line, warmUp + packets, delivered);
+                WriteLines(*line, text, warmUp + packets, delivered);
             }
         });
         RunUntil(
@@ -260,18 +264,32 @@ int main(int argc, char** argv) {
         fs::create_symlink(line.SlavePath(), platform::DeviceLinkFolder() + "com9");
 
         const size_t warmUp = 10000;
-        const double serialSink = SinkRate(loop, &line, packets);
-        const ViewRun serialView = ViewRate(loop, &line, packets, folder, warmUp);
+        const double serialSink = SinkRate(loop, &line, kLine, packets);
+        const ViewRun serialView = ViewRate(loop, &line, kLine, packets, folder, warmUp);
         Report("pseudo-terminal", serialSink, serialView);
+
+        // A device that sends long records: 45,000 characters a line.
+        std::string longLine;
+        while (longLine.size() < 45000) {
+            longLine += kLine.substr(0, kLine.size() - 2);
+        }
+        longLine.resize(45000);
+        longLine += "\r\n";
+        const size_t longPackets = 2000;
+        const size_t longWarmUp = 20;
+        const double longSink = SinkRate(loop, &line, longLine, longPackets);
+        const ViewRun longView = ViewRate(loop, &line, longLine, longPackets, folder, longWarmUp);
+        Report("pseudo-terminal, 45000-byte lines", longSink, longView);
 
         // The test device reads on its own pace; a few seconds of it.
         const size_t paced = 3000;
-        const double testSink = SinkRate(loop, nullptr, paced);
-        const ViewRun testView = ViewRate(loop, nullptr, paced, folder, 100);
+        const double testSink = SinkRate(loop, nullptr, kLine, paced);
+        const ViewRun testView = ViewRate(loop, nullptr, kLine, paced, folder, 100);
         Report("test device", testSink, testView);
-        const bool complete = serialView.counted == warmUp + packets &&
-                              serialView.loggedLines == serialView.counted &&
-                              testView.loggedLines == testView.counted;
+        const bool complete =
+            serialView.counted == warmUp + packets && serialView.loggedLines == serialView.counted &&
+            longView.counted == longWarmUp + longPackets && longView.loggedLines == longView.counted &&
+            testView.loggedLines == testView.counted;
         result = complete ? 0 : 1;
     }
     CoUninitialize();
