@@ -1,6 +1,7 @@
 #include "tests/app/view/DravikViewFixture.h"
 
 #include "app/view/DravikForm.h"
+#include "app/view/LogFileRules.h"
 #include "connector/control/VarnexClassIds.h"
 #include "connector/control/VarnexDispIds.h"
 #include "platform/com/ComInitialize.h"
@@ -148,7 +149,9 @@ void DravikViewTest::EnableLog(const std::filesystem::path& folder) {
     file.Path = (folder.string() + "/").c_str();
     file.Name = "log";
     file.Extension = "txt";
-    file.Interval = 60;
+    // Moved at the stop only: a move on the clock's minute, which a test may run across, would add
+    // its protocol line among the packets' and start a new temporary file.
+    file.Interval = log_file_rules::kLongestInterval;
 }
 
 std::string DravikViewTest::ReadAll(const std::filesystem::path& path) {

@@ -59,7 +59,7 @@ protected:
     // Makes the connection end as the connector does when the peer goes away: the control closes
     // and raises OnClose to its sinks.
     void LoseConnection();
-    // Log to a folder of its own as "log.txt", moved every 60 s.
+    // Log to a folder of its own as "log.txt", moved only at the stop unless a test sets an interval.
     void EnableLog(const std::filesystem::path& folder);
 
     static std::string ReadAll(const std::filesystem::path& path);

@@ -123,8 +123,6 @@ TEST_F(DravikViewTest, LongPacketsShowTheirBeginningWhileTheLogAndOnDataGetEvery
                                    "           ' characters ending in ' + last);";
     testing_support::ScopedTempDir logs;
     EnableLog(logs.Path());
-    // The log is moved at the stop only: a move on the minute would add its line among the packets'.
-    Settings().File.Interval = 86401;
     // The peer ends its side once the program has closed, as the program's close waits for.
     std::thread peerSide([&] {
         if (peer.Accept()) {
