@@ -95,7 +95,14 @@ wxRect TrayHost::FindIconRect(Display* display) {
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
+    const wxRect rect(x, y, attributes.width, attributes.height);
+    // trayer makes room for a new icon by widening its panel to the right, past the screen's edge,
+    // shows the icon there and only then moves the panel back into the corner. Until then the icon
+    // lies partly off the screen, at a place it is about to leave: a click aimed at it lands on the
+    // panel once the panel has moved.
+    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
+                        DisplayHeight(display, DefaultScreen(display)));
+    return screen.Contains(rect) ? rect : wxRect();
 }
 
 } // namespace testing_support

@@ -26,8 +26,8 @@ public:
     // embedded when it closes: the program's next requests on the icon's window fail.
     void DestroyIconHolder();
 
-    // The screen rectangle of the icon embedded in the host (the host's only icon); empty
-    // until one shows.
+    // The screen rectangle of the icon embedded in the host (the host's only icon); empty until
+    // one shows wholly on the screen, where the host leaves it.
     wxRect IconScreenRect() const;
 
 private:
