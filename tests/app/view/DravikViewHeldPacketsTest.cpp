@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -24,8 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ScopedModalAnswers;
 
-// Numbered lines of 100 bytes: nine digits, filler, CR LF.
-constexpr size_t kLineText = 98;
+// Numbered lines of 4000 bytes: nine digits, filler, CR LF. Long lines fill the bounds with few
+// packets, so that the scripts (and a sanitizer's build) get through them soon.
+constexpr size_t kLineText = 3998;
 std::string NumberedLines(int first, int count) {
     std::string lines;
     char line[kLineText + 3];
@@ -140,74 +142,80 @@ protected:
     }
 };
 
+// A peer floods a TCP connection while a handler's message box stays open: during the start
+// (OnStart's box: the events wait for the start to end) and after it (OnTimer's box: the packets
+// are shown and wait for OnData). The program holds no more than its bound and the peer is held
+// back; after the box OnData sees every line once and in order.
 struct BoxCase {
     const char* name;
     const char* onStart;
     const char* onTimer;
 };
-
-// A peer floods a TCP connection while a handler's message box stays open: during the start
-// (OnStart's box: the events wait for the start to end) and after it (OnTimer's box: the packets
-// are shown and wait for OnData). The program holds no more than its bound and the peer is held
-// back; after the box OnData sees every line once and in order.
-TEST_F(DravikViewHeldPacketsTest, AFloodWhileAHandlerWaitsInABoxIsHeldBackAndThenSeenWhole) {
-    const BoxCase cases[] = {
-        {"OnStart", "MessageBox('hold on');", ""},
-        {"OnTimer", "SetTimer(1);", "KillTimer();\nMessageBox('hold on');"},
-    };
-    // Several times what the program, the connector and the sockets together let wait.
-    constexpr int kLines = 400000;
-    for (const BoxCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        CLoopbackPeer peer;
-        const std::string port = std::to_string(peer.Port());
-        Settings().Varnex.IOType = 5;
-        Settings().Varnex.Host = "127.0.0.1";
-        Settings().Varnex.Service = port.c_str();
-        Settings().JavaScript.Enabled = 1;
-        Settings().JavaScript.Global = kCountingGlobal;
-        Settings().JavaScript.OnStart = c.onStart;
-        Settings().JavaScript.OnTimer = c.onTimer;
-        Settings().JavaScript.OnData = kCountingOnData;
-        view_->OnInitialUpdate();
-        const CHeldPackets& held = view_->Script().HeldPackets();
-        FloodingPeer flood(peer, kLines);
-        ScopedModalAnswers answers;
-        answers.Answer([&](wxDialog&) {
-            // The box stays open until the peer is held back, or has sent everything.
-            size_t most = 0;
-            testing_support::YieldUntil(
-                [&] {
-                    most = std::max(most, held.Bytes());
-                    return flood.Done() || (flood.HeldBack() && !held.TakesDeliveries());
-                },
-                120s);
-            EXPECT_FALSE(flood.Done()) << "the peer sent everything while the box was open";
-            EXPECT_GT(most, CHeldPackets::kMaxBytes / 2);
-            EXPECT_LE(most, MostHeld());
-            return wxID_OK;
-        });
-        view_->Start(1);
-        ASSERT_TRUE(view_->IsRunning());
-        EXPECT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, 120s));
-        EXPECT_EQ(Seen(), "seen " + std::to_string(kLines) + " bad 0 gap -1");
-        EXPECT_TRUE(RunUntil([&] {
-            return view_->Form()->packetCount->GetLabel().utf8_string() == std::to_string(kLines + 1);
-        }));
-        EXPECT_EQ(held.Bytes(), 0u);
-        StopFromTheMenu();
-        EXPECT_TRUE(RunUntil([&] { return !view_->IsRunning(); }));
-    }
+void PrintTo(const BoxCase& box, std::ostream* out) {
+    *out << box.name;
 }
+
+class DravikViewFloodTest : public DravikViewHeldPacketsTest, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(DravikViewFloodTest, AFloodWhileAHandlerWaitsInABoxIsHeldBackAndThenSeenWhole) {
+    const BoxCase& c = GetParam();
+    // More than the program, the connector and the sockets together let wait.
+    constexpr int kLines = 15000;
+    CLoopbackPeer peer;
+    const std::string port = std::to_string(peer.Port());
+    Settings().Varnex.IOType = 5;
+    Settings().Varnex.Host = "127.0.0.1";
+    Settings().Varnex.Service = port.c_str();
+    Settings().Varnex.NoOfBytes = kLineText + 2;
+    Settings().JavaScript.Enabled = 1;
+    Settings().JavaScript.Global = kCountingGlobal;
+    Settings().JavaScript.OnStart = c.onStart;
+    Settings().JavaScript.OnTimer = c.onTimer;
+    Settings().JavaScript.OnData = kCountingOnData;
+    view_->OnInitialUpdate();
+    const CHeldPackets& held = view_->Script().HeldPackets();
+    FloodingPeer flood(peer, kLines);
+    ScopedModalAnswers answers;
+    answers.Answer([&](wxDialog&) {
+        // The box stays open until the peer is held back, or has sent everything.
+        size_t most = 0;
+        testing_support::YieldUntil(
+            [&] {
+                most = std::max(most, held.Bytes());
+                return flood.Done() || (flood.HeldBack() && !held.TakesDeliveries());
+            },
+            120s);
+        EXPECT_FALSE(flood.Done()) << "the peer sent everything while the box was open";
+        EXPECT_GT(most, CHeldPackets::kMaxBytes / 2);
+        EXPECT_LE(most, MostHeld());
+        return wxID_OK;
+    });
+    view_->Start(1);
+    ASSERT_TRUE(view_->IsRunning());
+    EXPECT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, 120s));
+    EXPECT_EQ(Seen(), "seen " + std::to_string(kLines) + " bad 0 gap -1");
+    EXPECT_TRUE(RunUntil(
+        [&] { return view_->Form()->packetCount->GetLabel().utf8_string() == std::to_string(kLines + 1); }));
+    EXPECT_EQ(held.Bytes(), 0u);
+    StopFromTheMenu();
+    EXPECT_TRUE(RunUntil([&] { return !view_->IsRunning(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, DravikViewFloodTest,
+    testing::Values(BoxCase{"OnStart", "MessageBox('hold on');", ""},
+                    BoxCase{"OnTimer", "SetTimer(1);", "KillTimer();\nMessageBox('hold on');"}),
+    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 // A serial line without handshake cannot hold its sender back: while OnStart's box stays open the
 // program holds no more than its bound, the connector's queue fills and the connector drops what
 // comes then, reported once; OnData then sees what was kept, in order.
 TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReachedAndSaysSoOnce) {
     // More than the program and the connector together let wait.
-    constexpr int kLines = 600000;
+    constexpr int kLines = 30000;
     // The protocol keeps the reports among its newest lines.
     Settings().Common.DisplayData = 0;
+    Settings().Varnex.NoOfBytes = kLineText + 2;
     Settings().JavaScript.Enabled = 1;
     Settings().JavaScript.Global = kCountingGlobal;
     Settings().JavaScript.OnStart = "MessageBox('hold on');";
