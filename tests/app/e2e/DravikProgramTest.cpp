@@ -5,30 +5,20 @@
 #include "app/document/ConfigurationFile.h"
 #include "platform/devices/DeviceNames.h"
 #include "platform/registry/Registry.h"
-#include "platform/x11/WindowActivation.h"
+#include "tests/app/e2e/ProgramUnderTest.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PseudoTerminal.h"
-#include "tests/support/TestEnvironment.h"
-#include "tests/support/X11WindowTree.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,530 +26,22 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::ScopedTempDir;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return done();
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Global script definitions of a function Note(text) that appends a line to the file `notes`.
-std::string NoteFunction(const fs::path& notes) {
-    return "function Note(text) {\n"
-           "  var file = new ZFile();\n"
-           "  file.Open('" +
-           notes.string() +
-           "', 'a');\n"
-           "  file.Write(text + '\\n');\n"
-           "  file.Close();\n"
-           "}\n";
-}
-
-// Scripting on with these global definitions, OnData and OnStop, and no other script.
-void UseScripts(CDocumentSettings& settings, const std::string& global, const std::string& onData,
-                const std::string& onStop) {
-    settings.JavaScript.Enabled = 1;
-    settings.JavaScript.Global = global.c_str();
-    settings.JavaScript.OnStart = "";
-    settings.JavaScript.OnData = onData.c_str();
-    settings.JavaScript.OnStop = onStop.c_str();
-    settings.JavaScript.OnHotkey = "";
-    settings.JavaScript.OnTimer = "";
-}
-
-// The program as a child process; killed if a test leaves it running. Its standard error goes
-// to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
-// shell, whatever this process does with the signal.
-class Program {
-public:
-    explicit Program(std::vector<std::string> arguments, const fs::path& errorOutput = {}) {
-        arguments.insert(arguments.begin(), DRAVIK_BINARY);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!errorOutput.empty()) {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutput.c_str(),
-                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        }
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGXFSZ);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, &actions, &attributes, argv.data(), environ), 0);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        // A program that never started has no process to end (0 would be the test's own group).
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            Wait(5s);
-        }
-    }
-
-    pid_t Pid() const { return pid_; }
-    // The exit status, once the program ended within `bound`.
-    std::optional<int> Wait(std::chrono::milliseconds bound) {
-        WaitFor(
-            [&] {
-                int status = 0;
-                if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) {
-                    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                }
-                return status_.has_value();
-            },
-            bound);
-        return status_;
-    }
-
-private:
-    pid_t pid_ = 0;
-    std::optional<int> status_;
-};
-
-// The test's own connection to the display the program runs on.
-class Screen {
-public:
-    Screen() : display_(XOpenDisplay(nullptr)) {
-        EXPECT_NE(display_, nullptr);
-        // Windows of other programs come and go while the tests walk the tree: a request about
-        // one that has gone fails, which Xlib's default handler would make the end of the test.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Screen() {
-        if (selectionReader_ != 0) {
-            XDestroyWindow(display_, selectionReader_);
-        }
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-
-    // The managed top-level windows of the process, by the window manager's client list.
-    std::vector<Window> WindowsOf(pid_t pid) {
-        std::vector<Window> result;
-        for (const Window window : ClientList()) {
-            if (CardinalProperty(window, "_NET_WM_PID") == static_cast<unsigned long>(pid)) {
-                result.push_back(window);
-            }
-        }
-        return result;
-    }
-    std::string NameOf(Window window) {
-        return TextProperty(window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
-    }
-    // The managed window of the process with that name; 0 for none.
-    Window WindowOf(pid_t pid, const std::string& name) {
-        for (const Window window : WindowsOf(pid)) {
-            if (NameOf(window) == name) {
-                return window;
-            }
-        }
-        return 0;
-    }
-    // Asks the window to close, as its close button does.
-    void RequestClose(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
-    }
-    // Presses the key (with Alt when asked) through XTest, as the user does.
-    void Press(KeySym key, bool withAlt = false) {
-        const KeyCode alt = XKeysymToKeycode(display_, XK_Alt_L);
-        const KeyCode code = XKeysymToKeycode(display_, key);
-        if (withAlt) {
-            XTestFakeKeyEvent(display_, alt, True, CurrentTime);
-        }
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        if (withAlt) {
-            XTestFakeKeyEvent(display_, alt, False, CurrentTime);
-        }
-        XSync(display_, False);
-    }
-
-    // The first window named `name` anywhere in the tree, managed or not; 0 for none.
-    Window FindNamed(const std::string& name) {
-        return testing_support::FindWindowNamed(display_, DefaultRootWindow(display_), name);
-    }
-    // The ICCCM state: NormalState (1), IconicState (3), or WithdrawnState (0) for a window that
-    // is unmapped with WithdrawnState or without the property (never mapped).
-    long WmState(Window window) {
-        const Atom wmState = XInternAtom(display_, "WM_STATE", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        long state = -1;
-        if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &count,
-                               &after, &data) == Success &&
-            data != nullptr && count >= 1) {
-            state = *reinterpret_cast<const long*>(data);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return state == -1 && !IsMapped(window) ? 0 : state;
-    }
-    bool IsMapped(Window window) {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
-    }
-    // The icon a tray host ("panel", trayer's window) embeds: its innermost mapped child; 0 for none.
-    Window TrayIcon() {
-        const Window panel = FindNamed("panel");
-        return panel == 0 ? 0 : testing_support::EmbeddedIconOf(display_, panel);
-    }
-    void Click(Window window) {
-        MoveToCentreOf(window);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-    }
-
-    void RightClick(Window window) {
-        MoveToCentreOf(window);
-        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
-        XSync(display_, False);
-    }
-    // The colour (0xRRGGBB) the screen shows at the centre of the window.
-    unsigned long CentrePixelOf(Window window) {
-        XWindowAttributes attributes{};
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0 ||
-            !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
-                                   attributes.height / 2, &x, &y, &child)) {
-            return 0;
-        }
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return 0;
-        }
-        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-        XDestroyImage(image);
-        return pixel;
-    }
-
-    // Minimises the window with the iconify button of its title bar.
-    bool ClickIconifyButton(Window client) {
-        const Window button = testing_support::IconifyButtonOf(display_, client);
-        if (button != 0) {
-            Click(button);
-        }
-        return button != 0;
-    }
-    // Minimises the window and brings it back as a task bar does, through the window manager.
-    void RequestIconify(Window window) { platform::x11::MinimizeWindow(display_, window); }
-    void RequestActivate(Window window) { platform::x11::ActivateWindow(display_, window); }
-
-    // The text selected on the display (the PRIMARY selection) as UTF-8; empty when none comes.
-    std::string SelectedText() {
-        if (selectionReader_ == 0) {
-            selectionReader_ =
-                XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        }
-        const Atom property = XInternAtom(display_, "E2E_SELECTION", False);
-        XConvertSelection(display_, XA_PRIMARY, XInternAtom(display_, "UTF8_STRING", False), property,
-                          selectionReader_, CurrentTime);
-        XFlush(display_);
-        XEvent event{};
-        const bool answered = WaitFor(
-            [&] {
-                return XCheckTypedWindowEvent(display_, selectionReader_, SelectionNotify, &event) == True;
-            },
-            2s);
-        if (!answered || event.xselection.property == None) {
-            return "";
-        }
-        return TextProperty(selectionReader_, "E2E_SELECTION", AnyPropertyType);
-    }
-
-    void PressWithControl(KeySym key) {
-        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
-        XTestFakeKeyEvent(display_, control, True, CurrentTime);
-        Press(key);
-        XTestFakeKeyEvent(display_, control, False, CurrentTime);
-        XSync(display_, False);
-    }
-
-    // Clicks at a point of the screen.
-    void ClickAt(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-    }
-    // The colours (0xRRGGBB) the screen shows in a rectangle, row by row.
-    std::vector<unsigned long> Pixels(int x, int y, int width, int height) {
-        std::vector<unsigned long> pixels;
-        XImage* image =
-            XGetImage(display_, DefaultRootWindow(display_), x, y, width, height, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return pixels;
-        }
-        for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column) {
-                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
-    }
-    unsigned long PixelAt(int x, int y) {
-        const std::vector<unsigned long> pixel = Pixels(x, y, 1, 1);
-        return pixel.empty() ? 0 : pixel[0];
-    }
-    // The client area of a window on the screen: left, top, right, bottom.
-    std::array<int, 4> ClientArea(Window window) {
-        XWindowAttributes attributes{};
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XGetWindowAttributes(display_, window, &attributes);
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        return {x, y, x + attributes.width, y + attributes.height};
-    }
-    // Lays a window of one colour over a part of the screen for a while, as another program's
-    // window that comes and goes.
-    void CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.background_pixel = colour;
-        const Window cover =
-            XCreateWindow(display_, DefaultRootWindow(display_), x, y, 120, 60, 0, CopyFromParent,
-                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-        XMapRaised(display_, cover);
-        XSync(display_, False);
-        std::this_thread::sleep_for(time);
-        XDestroyWindow(display_, cover);
-        XSync(display_, False);
-    }
-
-private:
-    void MoveToCentreOf(Window window) {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, window, &attributes);
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
-                              attributes.height / 2, &x, &y, &child);
-        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    }
-
-    std::vector<Window> ClientList() {
-        std::vector<Window> windows;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                               XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
-                               &type, &format, &count, &after, &data) == Success &&
-            data != nullptr) {
-            const auto* ids = reinterpret_cast<const unsigned long*>(data);
-            windows.assign(ids, ids + count);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return windows;
-    }
-    unsigned long CardinalProperty(Window window, const char* name) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        unsigned long value = 0;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &count, &after, &data) == Success &&
-            data != nullptr && count == 1) {
-            value = *reinterpret_cast<const unsigned long*>(data);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return value;
-    }
-    std::string TextProperty(Window window, const char* name, Atom wantedType) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        std::string text;
-        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False,
-                               wantedType, &type, &format, &count, &after, &data) == Success &&
-            data != nullptr) {
-            text.assign(reinterpret_cast<const char*>(data), count);
-        }
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return text;
-    }
-
-    Display* display_;
-    Window selectionReader_ = 0;
-};
-
-// A tray host (trayer) on the display while the object lives.
-class Trayer {
-public:
-    explicit Trayer(Screen& screen) {
-        const char* argv[] = {"trayer", "--edge", "bottom", "--height", "28", nullptr};
-        EXPECT_EQ(posix_spawnp(&pid_, "trayer", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        EXPECT_TRUE(WaitFor([&] { return screen.FindNamed("panel") != 0; }));
-    }
-    ~Trayer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Trayer(const Trayer&) = delete;
-    Trayer& operator=(const Trayer&) = delete;
-
-private:
-    pid_t pid_ = -1;
-};
-
-// A TCP peer on 127.0.0.1 that the program connects to: it sends a backlog of lines at once,
-// then closes its side or stays connected.
-class BacklogPeer {
-public:
-    BacklogPeer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        EXPECT_EQ(listen(listener_, 4), 0);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~BacklogPeer() {
-        for (const int fd : {connection_, listener_}) {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
-    }
-    BacklogPeer(const BacklogPeer&) = delete;
-    BacklogPeer& operator=(const BacklogPeer&) = delete;
-
-    int Port() const { return port_; }
-    // True when the program connected within `bound`.
-    bool Accept(std::chrono::milliseconds bound) {
-        pollfd waiting{listener_, POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(bound.count())) != 1) {
-            return false;
-        }
-        if (connection_ >= 0) {
-            close(connection_);
-        }
-        connection_ = accept(listener_, nullptr, nullptr);
-        return connection_ >= 0;
-    }
-    void Send(const std::string& bytes) { EXPECT_TRUE(TrySend(bytes)); }
-    // False once the connection has gone (the program closed it, or the peer's side ended).
-    bool TrySend(const std::string& bytes) {
-        return send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(bytes.size());
-    }
-    // The peer's side ends; it still sees the program's close.
-    void CloseSending() { shutdown(connection_, SHUT_WR); }
-    // Both sides end: a send under way on another thread returns.
-    void EndConnection() { shutdown(connection_, SHUT_RDWR); }
-    // Bytes from the program that the peer has not read.
-    int Queued() const {
-        int queued = 0;
-        ioctl(connection_, FIONREAD, &queued);
-        return queued;
-    }
-    // True once the program has closed the connection, within `bound`.
-    bool SeesClose(std::chrono::milliseconds bound) {
-        const auto end = std::chrono::steady_clock::now() + bound;
-        char buffer[256];
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            pollfd waiting{connection_, POLLIN, 0};
-            if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) != 1) {
-                return false;
-            }
-            if (recv(connection_, buffer, sizeof buffer, 0) <= 0) {
-                return true;
-            }
-        }
-    }
-
-private:
-    int listener_;
-    int connection_ = -1;
-    int port_ = 0;
-};
-
-// A TCP client document of `peer` whose packets are its CR LF lines, with a 1 s time-out.
-void UseLinePeer(CDocumentSettings& settings, const BacklogPeer& peer) {
-    settings.Varnex.IOType = 5;
-    settings.Varnex.Host = "127.0.0.1";
-    settings.Varnex.Service = std::to_string(peer.Port()).c_str();
-    settings.Varnex.Delimiter = "\\x0d\\x0a";
-    settings.Varnex.Timeout = 1000;
-}
+using namespace e2e;
 
 // Numbered lines ("f0", "f1", ...) sent to the peer's connection on a thread of its own, as fast as
 // the program takes them, until the connection ends.
 class LineFlood {
 public:
-    explicit LineFlood(BacklogPeer& peer) : peer_(peer), thread_([this] { Run(); }) {}
+    explicit LineFlood(TcpPeer& peer) : peer_(peer), thread_([this] { Run(); }) {}
     ~LineFlood() {
         peer_.EndConnection();
         thread_.join();
@@ -581,7 +63,7 @@ private:
         }
     }
 
-    BacklogPeer& peer_;
+    TcpPeer& peer_;
     std::thread thread_;
 };
 
@@ -589,26 +71,8 @@ private:
 constexpr unsigned long kRunningIconColour = 0x28BE3C;
 constexpr unsigned long kStoppedIconColour = 0x969696;
 
-class DravikProgramTest : public testing::Test {
+class DravikProgramTest : public ProgramTest {
 protected:
-    static void SetUpTestSuite() {
-        // The connector registered for the "user" of the scratch registry, as run-dravik does.
-        const std::string command = std::string(REGSVR_BINARY) + " " + VARNEX_LIBRARY + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
-    // The demo document, changed by `change`, as a file of the test's folder.
-    fs::path Demo(const std::function<void(CDocumentSettings&)>& change) {
-        CDocumentSettings settings;
-        plx::CErrorInfo error;
-        EXPECT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
-                  configuration_file::ReadResult::Loaded);
-        change(settings);
-        const fs::path path = folder_.Path() / "Demo.DKI";
-        EXPECT_EQ(configuration_file::Write(path.c_str(), settings, error), 0);
-        return path;
-    }
-
     // The demo document with its acquisition log on, writing into the test's folder every second.
     fs::path DemoWithLog() {
         return Demo([this](CDocumentSettings& settings) {
@@ -649,18 +113,6 @@ protected:
         }
         return size;
     }
-
-    bool TemporaryLogLeft() {
-        for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
-            if (entry.path().filename().string().rfind("DKE", 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    ScopedTempDir folder_;
-    Screen screen_;
 };
 
 TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterTheStopQuestion) {
@@ -744,7 +196,7 @@ TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
     Program program({document.string()});
     ASSERT_TRUE(WaitFor([&] { return !screen_.WindowsOf(program.Pid()).empty(); }));
     ASSERT_TRUE(WaitFor([&] { return !LogFiles().empty(); }));
-    kill(program.Pid(), SIGTERM);
+    program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
     EXPECT_FALSE(TemporaryLogLeft());
 }
@@ -775,7 +227,7 @@ TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoop
         fs::remove(log);
         Program program({document.string()});
         ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "looping\n"; })) << strsignal(signal);
-        kill(program.Pid(), signal);
+        program.Signal(signal);
         EXPECT_EQ(program.Wait(10s), 0) << strsignal(signal);
         std::string kept = ReadFile(log);
         if (!kept.empty() && kept.back() == '\n') {
@@ -808,7 +260,7 @@ TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHo
     }
     ASSERT_TRUE(WaitFor([&] { return LogFiles().size() >= 4; }))
         << "the program ended with status " << program->Wait(0ms).value_or(-1);
-    kill(program->Pid(), SIGTERM);
+    program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(10s), 0);
 
     const std::string sentence = " - The quick brown fox jumps over the lazy dog.";
@@ -858,7 +310,7 @@ TEST_F(DravikProgramTest, SigtermWhenTheLogCannotBeMovedNamesWhereTheDataWereLef
         if (folderGone) {
             fs::remove_all(logs);
         }
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
 
         if (!folderGone) {
@@ -902,7 +354,7 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
         std::this_thread::sleep_for(1s);
         normalSize = size(frame);
         normalUpperLeft = upperLeft(frame);
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
     }
     const struct {
@@ -924,8 +376,9 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
         // Behind the tray the window waits unshown, so it need not exist on the X server yet.
         const auto frameAsStarted = [&] {
             const Window frame = screen_.FindNamed("Demo.DKI - Calvaro Dravik");
-            return behindTheTray ? screen_.TrayIcon() != 0 && (frame == 0 || screen_.WmState(frame) == c.state)
-                                 : frame != 0 && screen_.WmState(frame) == c.state;
+            return behindTheTray
+                       ? screen_.TrayIcon() != 0 && (frame == 0 || screen_.WmState(frame) == c.state)
+                       : frame != 0 && screen_.WmState(frame) == c.state;
         };
         ASSERT_TRUE(WaitFor(frameAsStarted)) << "tray " << c.systemTray << " host " << c.trayHost;
         // Shown for a moment and hidden again is not what happens: the window stays as it started.
@@ -945,7 +398,7 @@ TEST_F(DravikProgramTest, StartedMinimizedTheWindowIsIconifiedOrBehindTheTrayIco
             EXPECT_TRUE(WaitFor([&] { return upperLeft(frame) == normalUpperLeft; }, 3s))
                 << "the form is not shown as after a normal start";
         }
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
     }
 }
@@ -1001,7 +454,7 @@ TEST_F(DravikProgramTest, MinimisedThroughTheWindowManagerTheWindowWaitsBehindTh
                 EXPECT_TRUE(screen_.IsMapped(frame));
             }
         }
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
     }
 }
@@ -1043,7 +496,7 @@ TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
         std::this_thread::sleep_for(300ms);
         return screen_.WindowsOf(program.Pid()).size() >= 2;
     }));
-    kill(program.Pid(), SIGTERM);
+    program.Signal(SIGTERM);
     EXPECT_FALSE(program.Wait(1s).has_value());
     std::optional<int> status;
     for (int attempt = 0; attempt < 20 && !status; ++attempt) {
@@ -1090,7 +543,7 @@ TEST_F(DravikProgramTest, ASignalWhileAMessageBoxIsOpenTakesEffectOnceTheBoxIsCl
             }
             return WaitFor([&] { return screen_.WindowOf(program.Pid(), "Calvaro Dravik") != 0; }, 1s);
         }));
-        kill(program.Pid(), c.signal);
+        program.Signal(c.signal);
         EXPECT_FALSE(program.Wait(1s).has_value());
         EXPECT_EQ(screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik"), frame);
         ASSERT_NE(screen_.WindowOf(program.Pid(), "Calvaro Dravik"), 0u);
@@ -1121,7 +574,7 @@ TEST_F(DravikProgramTest, ASignalRunsOnStopAndEndsTheProgramAlsoWhenOnStopNeverR
         });
         Program program({document.string()});
         ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "data\n"; })) << ReadFile(notes);
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
         EXPECT_EQ(ReadFile(notes), "data\nstop\n");
     }
@@ -1141,7 +594,7 @@ TEST_F(DravikProgramTest, ASignalEndsAScriptBlockedInAWriteWithoutTimeOut) {
     };
     {
         SCOPED_TRACE("TCP");
-        BacklogPeer peer;
+        TcpPeer peer;
         const fs::path document = Demo([&](CDocumentSettings& settings) {
             settings.Varnex.IOType = 5;
             settings.Varnex.Host = "127.0.0.1";
@@ -1152,7 +605,7 @@ TEST_F(DravikProgramTest, ASignalEndsAScriptBlockedInAWriteWithoutTimeOut) {
         ASSERT_TRUE(peer.Accept(10s));
         peer.Send("go\r\n");
         ASSERT_TRUE(WaitFor([&] { return peer.Queued() > 0; }));
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
     }
     {
@@ -1171,7 +624,7 @@ TEST_F(DravikProgramTest, ASignalEndsAScriptBlockedInAWriteWithoutTimeOut) {
         ASSERT_TRUE(ShownDemoWindow() != 0);
         line.Send("go\r\n");
         ASSERT_EQ(line.Receive(1), "x");
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
         fs::remove(links / "com9");
     }
@@ -1199,7 +652,7 @@ TEST_F(DravikProgramTest, CtrlSSavesTheDocumentItWasStartedOnInPlace) {
     plx::CErrorInfo error;
     EXPECT_EQ(configuration_file::Read(document.c_str(), saved, error),
               configuration_file::ReadResult::Loaded);
-    kill(program.Pid(), SIGTERM);
+    program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
 }
 
@@ -1326,7 +779,7 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
     constexpr auto kStopBound = 2s;
     for (const bool peerCloses : {true, false}) {
         SCOPED_TRACE(peerCloses ? "the peer closes" : "the peer stays connected");
-        BacklogPeer peer;
+        TcpPeer peer;
         const fs::path notes = folder_.Path() / "notes.txt";
         fs::remove(notes);
         const fs::path document = Demo([&](CDocumentSettings& settings) {
@@ -1409,7 +862,7 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
     const fs::path notes = folder_.Path() / "notes.txt";
     for (int run = 0; run < kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        BacklogPeer peer;
+        TcpPeer peer;
         fs::remove(notes);
         const fs::path document = Demo([&](CDocumentSettings& settings) {
             UseLinePeer(settings, peer);
@@ -1443,7 +896,7 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
             peer.CloseSending();
             expected += "stop\n";
         }
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
         EXPECT_EQ(program.Wait(10s), 0);
     }
 }
@@ -1452,7 +905,7 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
 // OnStop waits in a dialog of its own; the log then holds exactly the lines OnData saw, in order:
 // what came once OnStop had begun was dropped, not counted as if the script had seen it.
 TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
-    BacklogPeer peer;
+    TcpPeer peer;
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path log = folder_.Path() / "packets.log";
     // The connector's trace: each packet it hands to the program ends a line of its own.
