@@ -268,20 +268,12 @@ Window Screen::FindNamed(const std::string& name) {
 
 long Screen::WmState(Window window) {
     const Atom wmState = XInternAtom(display_, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     long state = -1;
-    if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && count >= 1) {
-        state = *reinterpret_cast<const long*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    ReadProperty(window, wmState, wmState, 2, [&](const unsigned char* data, unsigned long count) {
+        if (count >= 1) {
+            state = *reinterpret_cast<const long*>(data);
+        }
+    });
     return state == -1 && !IsMapped(window) ? 0 : state;
 }
 
@@ -460,58 +452,49 @@ void Screen::MoveToCentreOf(Window window) {
 
 std::vector<Window> Screen::ClientList() {
     std::vector<Window> windows;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        const auto* ids = reinterpret_cast<const unsigned long*>(data);
-        windows.assign(ids, ids + count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    ReadProperty(DefaultRootWindow(display_), XInternAtom(display_, "_NET_CLIENT_LIST", False), XA_WINDOW,
+                 4096, [&](const unsigned char* data, unsigned long count) {
+                     const auto* ids = reinterpret_cast<const unsigned long*>(data);
+                     windows.assign(ids, ids + count);
+                 });
     return windows;
 }
 
 unsigned long Screen::CardinalProperty(Window window, const char* name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
     unsigned long value = 0;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success &&
-        data != nullptr && count == 1) {
-        value = *reinterpret_cast<const unsigned long*>(data);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    ReadProperty(window, XInternAtom(display_, name, False), XA_CARDINAL, 1,
+                 [&](const unsigned char* data, unsigned long count) {
+                     if (count == 1) {
+                         value = *reinterpret_cast<const unsigned long*>(data);
+                     }
+                 });
     return value;
 }
 
 std::string Screen::TextProperty(Window window, const char* name, Atom wantedType) {
+    std::string text;
+    ReadProperty(window, XInternAtom(display_, name, False), wantedType, 1024,
+                 [&](const unsigned char* data, unsigned long count) {
+                     text.assign(reinterpret_cast<const char*>(data), count);
+                 });
+    return text;
+}
+
+void Screen::ReadProperty(Window window, Atom property, Atom wantedType, long length,
+                          const std::function<void(const unsigned char*, unsigned long)>& read) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, wantedType,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display_, window, property, 0, length, False, wantedType, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr) {
-        text.assign(reinterpret_cast<const char*>(data), count);
+        read(data, count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return text;
 }
 
 Trayer::Trayer(Screen& screen) {

@@ -151,6 +151,10 @@ private:
     std::vector<Window> ClientList();
     unsigned long CardinalProperty(Window window, const char* name);
     std::string TextProperty(Window window, const char* name, Atom wantedType);
+    // Hands `read` up to `length` items (32-bit ones as longs) of the window's property and how
+    // many there are, when the window has the property with that type.
+    void ReadProperty(Window window, Atom property, Atom wantedType, long length,
+                      const std::function<void(const unsigned char*, unsigned long)>& read);
 
     Display* display_;
     Window selectionReader_ = 0;
