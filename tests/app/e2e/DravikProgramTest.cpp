@@ -206,12 +206,7 @@ TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
 TEST_F(DravikProgramTest, TerminationSignalsEndTheProgramWhileAPacketHandlerLoops) {
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path document = Demo([&](CDocumentSettings& settings) {
-        settings.File.Enabled = 1;
-        settings.File.Path = folder_.PathWithSlash().c_str();
-        settings.File.Name = "packets";
-        settings.File.Extension = "log";
-        // Nothing is moved to its final name before the program ends.
-        settings.File.Interval = 3600;
+        UseFixedLog(settings, folder_.Path());
         // Busy for a second before the note, so that the engine has asked several times whether
         // to stop before the signal comes.
         UseScripts(settings, NoteFunction(notes),
@@ -290,13 +285,7 @@ TEST_F(DravikProgramTest, AFullTemporaryFolderLosesWholeLinesAndTheLogFilesSayHo
 TEST_F(DravikProgramTest, SigtermWhenTheLogCannotBeMovedNamesWhereTheDataWereLeft) {
     const fs::path logs = folder_.Path() / "logs";
     const fs::path log = logs / "packets.log";
-    const fs::path document = Demo([&](CDocumentSettings& settings) {
-        settings.File.Enabled = 1;
-        settings.File.Path = (logs.string() + "/").c_str();
-        settings.File.Name = "packets";
-        settings.File.Extension = "log";
-        settings.File.Interval = 3600;
-    });
+    const fs::path document = Demo([&](CDocumentSettings& settings) { UseFixedLog(settings, logs); });
     for (const bool folderGone : {true, false}) {
         SCOPED_TRACE(folderGone ? "folder gone" : "older log");
         fs::create_directory(logs);
@@ -916,11 +905,7 @@ TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
         settings.Varnex.ConnectionRetries = 0;
         settings.Varnex.TraceLevel = 3;
         settings.Common.AutoStart = 1;
-        settings.File.Enabled = 1;
-        settings.File.Path = folder_.PathWithSlash().c_str();
-        settings.File.Name = "packets";
-        settings.File.Extension = "log";
-        settings.File.Interval = 3600;
+        UseFixedLog(settings, folder_.Path());
         UseScripts(settings, NoteFunction(notes), "Note(DATA);",
                    "InputBox('Last words', 'Stopping');\nNote('stop');");
     });

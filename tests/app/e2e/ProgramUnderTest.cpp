@@ -71,6 +71,14 @@ void UseScripts(CDocumentSettings& settings, const std::string& global, const st
     settings.JavaScript.OnTimer = "";
 }
 
+void UseFixedLog(CDocumentSettings& settings, const fs::path& folder) {
+    settings.File.Enabled = 1;
+    settings.File.Path = (folder.string() + "/").c_str();
+    settings.File.Name = "packets";
+    settings.File.Extension = "log";
+    settings.File.Interval = 3600;
+}
+
 bool TemporaryLogLeft() {
     for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
         if (entry.path().filename().string().rfind("DKE", 0) == 0) {

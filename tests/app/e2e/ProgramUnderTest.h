@@ -34,6 +34,10 @@ std::string NoteFunction(const std::filesystem::path& notes);
 void UseScripts(CDocumentSettings& settings, const std::string& global, const std::string& onData,
                 const std::string& onStop);
 
+// The acquisition log on, as packets.log in `folder`, which nothing moves to another name before the
+// program ends.
+void UseFixedLog(CDocumentSettings& settings, const std::filesystem::path& folder);
+
 // Whether a temporary log file of the program is left in TMPDIR.
 bool TemporaryLogLeft();
 

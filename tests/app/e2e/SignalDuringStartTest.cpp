@@ -85,11 +85,7 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
                 UseLinePeer(settings, peer);
                 settings.Varnex.Recover = 0;
                 settings.Varnex.ConnectionRetries = 0;
-                settings.File.Enabled = 1;
-                settings.File.Path = folder_.PathWithSlash().c_str();
-                settings.File.Name = "packets";
-                settings.File.Extension = "log";
-                settings.File.Interval = 3600;
+                UseFixedLog(settings, folder_.Path());
                 UseScripts(settings, NoteFunction(notes) + c.global, c.onData, "Note('stop');");
                 settings.JavaScript.OnStart = c.onStart;
             },
