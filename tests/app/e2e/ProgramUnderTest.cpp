@@ -79,8 +79,9 @@ void UseFixedLog(CDocumentSettings& settings, const fs::path& folder) {
     settings.File.Interval = 3600;
 }
 
-bool TemporaryLogLeft() {
-    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
+bool TemporaryLogLeft(const fs::path& folder) {
+    for (const auto& entry :
+         fs::directory_iterator(folder.empty() ? fs::path(std::getenv("TMPDIR")) : folder)) {
         if (entry.path().filename().string().rfind("DKE", 0) == 0) {
             return true;
         }
@@ -145,23 +146,25 @@ std::optional<int> Program::Wait(std::chrono::milliseconds bound) {
     return status_;
 }
 
-TcpPeer::TcpPeer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
+TcpPeer::TcpPeer(Begin begin) : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(listen(listener_, 4), 0);
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
+    if (begin == Begin::Listening) {
+        Listen();
+    }
 }
 
 TcpPeer::~TcpPeer() {
-    for (const int fd : {connection_, listener_}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
+    Hang();
+}
+
+void TcpPeer::Listen() {
+    EXPECT_EQ(listen(listener_, 4), 0);
 }
 
 bool TcpPeer::Accept(std::chrono::milliseconds bound) {
@@ -172,7 +175,7 @@ bool TcpPeer::Accept(std::chrono::milliseconds bound) {
     if (connection_ >= 0) {
         close(connection_);
     }
-    connection_ = accept(listener_, nullptr, nullptr);
+    connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     return connection_ >= 0;
 }
 
@@ -210,6 +213,15 @@ bool TcpPeer::SeesClose(std::chrono::milliseconds bound) {
         }
         if (recv(connection_, buffer, sizeof buffer, 0) <= 0) {
             return true;
+        }
+    }
+}
+
+void TcpPeer::Hang() {
+    for (int* fd : {&listener_, &connection_}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
         }
     }
 }

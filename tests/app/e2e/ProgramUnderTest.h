@@ -38,8 +38,8 @@ void UseScripts(CDocumentSettings& settings, const std::string& global, const st
 // program ends.
 void UseFixedLog(CDocumentSettings& settings, const std::filesystem::path& folder);
 
-// Whether a temporary log file of the program is left in TMPDIR.
-bool TemporaryLogLeft();
+// Whether a temporary log file of the program is left in `folder`, TMPDIR when none is given.
+bool TemporaryLogLeft(const std::filesystem::path& folder = {});
 
 // The program as a child process; killed if a test leaves it running. Its standard error goes
 // to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
@@ -64,15 +64,22 @@ private:
 };
 
 // A TCP peer on 127.0.0.1 that the program connects to: it sends lines, a backlog of them at once
-// if it likes, then closes its side or stays connected.
+// if it likes, then closes its side or stays connected. The program inherits none of its sockets,
+// or its copy would keep the port listening or the connection open.
 class TcpPeer {
 public:
-    TcpPeer();
+    // Listening from the start, or bound (so that no one else takes the port) but refusing
+    // connections until Listen().
+    enum class Begin { Listening, Refusing };
+
+    explicit TcpPeer(Begin begin = Begin::Listening);
     ~TcpPeer();
     TcpPeer(const TcpPeer&) = delete;
     TcpPeer& operator=(const TcpPeer&) = delete;
 
     int Port() const { return port_; }
+    // Lets connections in from now on.
+    void Listen();
     // True when the program connected within `bound`.
     bool Accept(std::chrono::milliseconds bound);
     void Send(const std::string& bytes);
@@ -86,6 +93,9 @@ public:
     int Queued() const;
     // True once the program has closed the connection, within `bound`.
     bool SeesClose(std::chrono::milliseconds bound);
+    // The peer goes: the listener first, so that the program's next attempt finds nobody, then
+    // the connection.
+    void Hang();
 
 private:
     int listener_;

@@ -3,146 +3,23 @@
 // retries last. The built program under its own Xvfb with a window manager.
 #include <gtest/gtest.h>
 
-#include "app/document/ConfigurationFile.h"
+#include "tests/app/e2e/ProgramUnderTest.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return done();
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-// The program on `document` as a child process, killed if the test leaves it running.
-class Program {
-public:
-    explicit Program(const fs::path& document) {
-        std::string binary = DRAVIK_BINARY;
-        std::string argument = document.string();
-        char* argv[] = {binary.data(), argument.data(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, nullptr, nullptr, argv, environ), 0);
-    }
-    ~Program() {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            Wait(5s);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t Pid() const { return pid_; }
-    // The exit status (128 + the signal for a program a signal ended), once it ended within `bound`.
-    std::optional<int> Wait(std::chrono::milliseconds bound) {
-        WaitFor(
-            [&] {
-                int status = 0;
-                if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) {
-                    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                }
-                return status_.has_value();
-            },
-            bound);
-        return status_;
-    }
-
-private:
-    pid_t pid_ = 0;
-    std::optional<int> status_;
-};
-
-// A port on 127.0.0.1 that refuses connections: bound, so that no one else takes it, but not
-// listening. Listen() lets one connection in; Hang() closes it and refuses again. The program
-// inherits none of it, or its copy would keep the port listening.
-class Port {
-public:
-    Port() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), length), 0);
-        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        number_ = ntohs(address.sin_port);
-    }
-    ~Port() { Hang(); }
-    Port(const Port&) = delete;
-    Port& operator=(const Port&) = delete;
-
-    int Number() const { return number_; }
-    // True when the program connected within `bound`.
-    bool Listen(std::chrono::milliseconds bound) {
-        EXPECT_EQ(listen(socket_, 1), 0);
-        pollfd waiting{socket_, POLLIN, 0};
-        if (poll(&waiting, 1, static_cast<int>(bound.count())) != 1) {
-            return false;
-        }
-        connection_ = accept(socket_, nullptr, nullptr);
-        return connection_ >= 0;
-    }
-    // The listener goes first, so that the program's next attempt finds nobody.
-    void Hang() {
-        for (int* fd : {&socket_, &connection_}) {
-            if (*fd >= 0) {
-                close(*fd);
-                *fd = -1;
-            }
-        }
-    }
-
-private:
-    int socket_;
-    int connection_ = -1;
-    int number_ = 0;
-};
-
-bool TemporaryLogLeft(const fs::path& temporaryFolder) {
-    for (const auto& entry : fs::directory_iterator(temporaryFolder)) {
-        if (entry.path().filename().string().rfind("DKE", 0) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace e2e;
 
 // The times of day, in milliseconds, at which the connector began an open in `traced`.
 std::vector<long> OpensIn(const std::string& traced) {
@@ -159,15 +36,7 @@ std::vector<long> OpensIn(const std::string& traced) {
     return opens;
 }
 
-class SignalDuringRetriesTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        const std::string command = std::string(REGSVR_BINARY) + " " + VARNEX_LIBRARY + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
-    testing_support::ScopedTempDir folder_;
-};
+class SignalDuringRetriesTest : public ProgramTest {};
 
 // The signal comes in the pause after a failed attempt, with many attempts and long pauses to go:
 // no further attempt is made, the pause ends, the start fails, and the program ends at once with
@@ -195,39 +64,38 @@ TEST_F(SignalDuringRetriesTest, ASignalBetweenConnectionAttemptsEndsTheProgramWi
         testing_support::ScopedTempDir temporaryFolder;
         testing_support::ScopedEnv temporaryFolderVariable("TMPDIR", temporaryFolder.Path().string());
         const fs::path trace = temporaryFolder.Path() / "Varnex.log";
-        Port port;
-        CDocumentSettings settings;
-        plx::CErrorInfo error;
-        ASSERT_EQ(configuration_file::Read(DEMO_DOCUMENT, settings, error),
-                  configuration_file::ReadResult::Loaded);
-        settings.Common.AutoStart = 1;
-        settings.Varnex.IOType = 5;
-        settings.Varnex.Host = "127.0.0.1";
-        settings.Varnex.Service = std::to_string(port.Number()).c_str();
-        settings.Varnex.Timeout = 1000;
-        settings.Varnex.Recover = c.restart ? 1 : 0;
-        settings.Varnex.ConnectionRetries = kRetries;
-        settings.Varnex.ConnectionRetryDelay = kRetryDelayMs;
-        settings.Varnex.TraceLevel = 3;
-        settings.File.Enabled = c.logFile ? 1 : 0;
-        settings.File.Path = folder_.PathWithSlash().c_str();
-        settings.File.Name = "packets";
-        settings.File.Extension = "log";
-        settings.File.Interval = 3600;
+        // Refusing, so that every attempt fails, until the case lets the first one in.
+        TcpPeer peer(TcpPeer::Begin::Refusing);
         // The mark that the first start has ended: the peer goes only once the acquisition runs.
         const fs::path started = folder_.Path() / "started";
         fs::remove(started);
-        settings.JavaScript.Enabled = 1;
-        settings.JavaScript.OnStart =
-            ("var mark = new ZFile();\nmark.Open('" + started.string() + "', 'w');\nmark.Close();").c_str();
-        const fs::path document = folder_.Path() / "Retries.DKI";
-        ASSERT_EQ(configuration_file::Write(document.c_str(), settings, error), 0);
+        const fs::path document = Demo(
+            [&](CDocumentSettings& settings) {
+                settings.Common.AutoStart = 1;
+                settings.Varnex.IOType = 5;
+                settings.Varnex.Host = "127.0.0.1";
+                settings.Varnex.Service = std::to_string(peer.Port()).c_str();
+                settings.Varnex.Timeout = 1000;
+                settings.Varnex.Recover = c.restart ? 1 : 0;
+                settings.Varnex.ConnectionRetries = kRetries;
+                settings.Varnex.ConnectionRetryDelay = kRetryDelayMs;
+                settings.Varnex.TraceLevel = 3;
+                UseFixedLog(settings, folder_.Path());
+                settings.File.Enabled = c.logFile ? 1 : 0;
+                settings.JavaScript.Enabled = 1;
+                settings.JavaScript.OnStart =
+                    ("var mark = new ZFile();\nmark.Open('" + started.string() + "', 'w');\nmark.Close();")
+                        .c_str();
+            },
+            "Retries.DKI");
+        ASSERT_FALSE(document.empty());
 
-        Program program(document);
+        Program program({document.string()});
         if (c.restart) {
-            ASSERT_TRUE(port.Listen(10s));
+            peer.Listen();
+            ASSERT_TRUE(peer.Accept(10s));
             ASSERT_TRUE(WaitFor([&] { return fs::exists(started); }));
-            port.Hang();
+            peer.Hang();
         }
         std::vector<long> opens;
         ASSERT_TRUE(WaitFor([&] {
@@ -236,7 +104,7 @@ TEST_F(SignalDuringRetriesTest, ASignalBetweenConnectionAttemptsEndsTheProgramWi
         })) << "the connector's trace:\n"
             << ReadFile(trace);
         ASSERT_EQ(TemporaryLogLeft(temporaryFolder.Path()), c.logFile);
-        kill(program.Pid(), SIGTERM);
+        program.Signal(SIGTERM);
 
         // What is left of the retries would take more than a minute and a half.
         EXPECT_EQ(program.Wait(10s), 0);
