@@ -21,11 +21,13 @@
 #include <wx/button.h>
 #include <wx/display.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -76,30 +78,59 @@ std::string Describe(const wxRect& rect) {
            "," + std::to_string(rect.y);
 }
 
+// The window manager's frame may come out larger than the toolkit guessed before showing, and the
+// window then gives up the difference: what the operator finds is the window once the manager's
+// word has come, so each check waits for it a while before it tells what it found.
+constexpr auto kSettling = 5s;
+
+bool OnWorkArea(const wxTopLevelWindow& window) {
+    return kWorkArea.Contains(window.GetScreenRect());
+}
+
 // What the operator finds of a shown window: the whole of it on the work area.
 void ExpectOnWorkArea(wxTopLevelWindow& window, const std::string& name) {
+    YieldUntil([&] { return OnWorkArea(window); }, kSettling);
     const wxRect outer = window.GetScreenRect();
     EXPECT_TRUE(kWorkArea.Contains(outer)) << name << ": " << Describe(outer);
+}
+
+// The dialog's closing buttons that are shown.
+std::vector<wxButton*> ClosingButtons(wxDialog& window) {
+    std::vector<wxButton*> buttons;
+    for (const int id : {wxID_OK, wxID_CANCEL, wxID_APPLY}) {
+        auto* button = dynamic_cast<wxButton*>(window.FindWindow(id));
+        if (button != nullptr && button->IsShown()) {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+bool ButtonFits(const wxButton& button, const wxRect& client) {
+    const wxRect rect = button.GetScreenRect();
+    return kWorkArea.Contains(rect) && client.Contains(rect);
 }
 
 // And of a shown dialog also each of its closing buttons, on the work area and inside the
 // dialog's client area.
 void ExpectFits(wxDialog& window, const std::string& name) {
+    const std::vector<wxButton*> buttons = ClosingButtons(window);
+    YieldUntil(
+        [&] {
+            const wxRect client = ScreenRectOfClient(window);
+            return OnWorkArea(window) && std::all_of(buttons.begin(), buttons.end(), [&](wxButton* button) {
+                       return ButtonFits(*button, client);
+                   });
+        },
+        kSettling);
     ExpectOnWorkArea(window, name);
     const wxRect client = ScreenRectOfClient(window);
-    int buttons = 0;
-    for (const int id : {wxID_OK, wxID_CANCEL, wxID_APPLY}) {
-        auto* button = dynamic_cast<wxButton*>(window.FindWindow(id));
-        if (button == nullptr || !button->IsShown()) {
-            continue;
-        }
-        ++buttons;
-        const wxRect rect = button->GetScreenRect();
-        EXPECT_TRUE(kWorkArea.Contains(rect) && client.Contains(rect))
-            << name << ", button " << id << ": " << Describe(rect) << " in a client area of "
-            << Describe(client);
+    for (wxButton* button : buttons) {
+        EXPECT_TRUE(ButtonFits(*button, client))
+            << name << ", button " << button->GetId() << ": " << Describe(button->GetScreenRect())
+            << " in a client area of " << Describe(client);
     }
-    EXPECT_GT(buttons, 0) << name;
+    EXPECT_GT(buttons.size(), 0u) << name;
 }
 
 class DialogsFitTheScreenTest : public ProgramShellTest {
