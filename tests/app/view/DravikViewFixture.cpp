@@ -101,6 +101,14 @@ std::vector<ProtocolLine> DravikViewTest::Lines() const {
     return lines;
 }
 
+std::vector<std::string> DravikViewTest::Texts() const {
+    std::vector<std::string> texts;
+    for (const ProtocolLine& line : Lines()) {
+        texts.insert(texts.begin(), line.text);
+    }
+    return texts;
+}
+
 size_t DravikViewTest::CountLines(const std::string& prefix) const {
     size_t count = 0;
     for (const ProtocolLine& line : Lines()) {

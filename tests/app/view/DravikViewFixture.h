@@ -54,6 +54,8 @@ protected:
     // The protocol, newest line first.
     std::vector<ProtocolLine> Lines() const;
     size_t CountLines(const std::string& prefix) const;
+    // The protocol's texts, oldest first.
+    std::vector<std::string> Texts() const;
     // COM<n> linked to `target` in the device link folder.
     void LinkCom(int number, const std::filesystem::path& target);
     // Makes the connection end as the connector does when the peer goes away: the control closes

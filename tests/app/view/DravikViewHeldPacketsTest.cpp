@@ -13,11 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
-#include <ostream>
 #include <vector>
 
 namespace {
@@ -110,14 +110,6 @@ private:
 
 class DravikViewHeldPacketsTest : public DravikViewTest {
 protected:
-    // The protocol's texts, oldest first.
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const ProtocolLine& line : Lines()) {
-            texts.insert(texts.begin(), line.text);
-        }
-        return texts;
-    }
     bool HasText(const std::string& text) const {
         const std::vector<std::string> texts = Texts();
         return std::find(texts.begin(), texts.end(), text) != texts.end();

@@ -33,17 +33,7 @@ wxDialog* ModalDialog() {
     return nullptr;
 }
 
-class DravikViewScriptTest : public DravikViewTest {
-protected:
-    // The protocol's texts, oldest first.
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const ProtocolLine& line : Lines()) {
-            texts.insert(texts.begin(), line.text);
-        }
-        return texts;
-    }
-};
+using DravikViewScriptTest = DravikViewTest;
 
 TEST_F(DravikViewScriptTest, WriteToDeviceSendsTheScriptsBytesToTheLine) {
     Settings().JavaScript.Enabled = 1;

@@ -8,6 +8,7 @@
 #include "tests/app/view/DravikViewFixture.h"
 #include "tests/connector/io/LoopbackPeer.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/ScopedAnsiCodePage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,7 @@
 
 namespace {
 
-// Sets the process's ANSI code page for one test and puts the previous one back.
-class ScopedAnsiCodePage {
-public:
-    explicit ScopedAnsiCodePage(uint32_t codePage) : previous_(platform::AnsiCodePage()) {
-        ok_ = platform::SetAnsiCodePage(codePage);
-    }
-    ~ScopedAnsiCodePage() { platform::SetAnsiCodePage(previous_); }
-    bool Ok() const { return ok_; }
-
-private:
-    uint32_t previous_;
-    bool ok_ = false;
-};
+using testing_support::ScopedAnsiCodePage;
 
 std::string Repeated(const std::string& text, size_t times) {
     std::string result;

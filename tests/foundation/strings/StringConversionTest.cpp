@@ -4,6 +4,7 @@
 #include "foundation/strings/WStr.h"
 #include "platform/text/AnsiCodePage.h"
 #include "tests/foundation/strings/StringContents.h"
+#include "tests/support/ScopedAnsiCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,7 @@ namespace {
 
 using string_test::Bytes;
 using string_test::Units;
-
-// Sets the process's ANSI code page for one test and puts the previous one back.
-class ScopedAnsiCodePage {
-public:
-    explicit ScopedAnsiCodePage(uint32_t codePage) : previous_(platform::AnsiCodePage()) {
-        ok_ = platform::SetAnsiCodePage(codePage);
-    }
-    ~ScopedAnsiCodePage() { platform::SetAnsiCodePage(previous_); }
-    bool Ok() const { return ok_; }
-
-private:
-    uint32_t previous_;
-    bool ok_ = false;
-};
+using testing_support::ScopedAnsiCodePage;
 
 TEST(StringConversion, EveryWindows1252ByteRoundTripsThroughUtf16AndUtf8) {
     const ScopedAnsiCodePage cp1252(1252);
