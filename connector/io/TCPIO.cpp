@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <new>
 #include <string>
 #include <sys/socket.h>
@@ -87,6 +88,22 @@ struct CTCPIO::Connection {
 
     int Fd() const { return socket.Get(); }
 
+    // Receives without waiting and records the end it meets, as one step: the socket reports a
+    // reset to one reader only, and a reader that meets the plain end just after it must find the
+    // reset recorded, or the host would hear of a close where the peer reset the connection.
+    ssize_t Receive(void* buffer, size_t size, int flags) {
+        std::scoped_lock lock(receiving);
+        const ssize_t got = recv(Fd(), buffer, size, flags | MSG_DONTWAIT);
+        const int error = errno;
+        if (got == 0) {
+            RecordEnd(kPeerClosed);
+        } else if (got < 0 && error != EAGAIN && error != EINTR) {
+            RecordEnd(SocketResult(error));
+        }
+        errno = error;
+        return got;
+    }
+
     // Records the peer's end. A reset outranks a plain close that another thread met first (the
     // socket reports a reset to one reader only).
     void RecordEnd(HRESULT hr) {
@@ -99,6 +116,7 @@ struct CTCPIO::Connection {
     }
 
     platform::UniqueFd socket;
+    std::mutex receiving;
     // Set when the device lets go of the connection; wakes every thread waiting on it.
     platform::Event closed{platform::EventReset::Manual};
     // Written before `closed` is set: the close followed the peer's end.
@@ -210,12 +228,7 @@ HRESULT CTCPIO::PeerEnd(Connection& connection) {
         return end;
     }
     uint8_t byte = 0;
-    const ssize_t got = recv(connection.Fd(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (got == 0) {
-        connection.RecordEnd(kPeerClosed);
-    } else if (got < 0 && errno != EAGAIN && errno != EINTR) {
-        connection.RecordEnd(SocketResult(errno));
-    }
+    connection.Receive(&byte, 1, MSG_PEEK);
     return connection.end.load();
 }
 
@@ -266,7 +279,7 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
     int32_t received = 0;
     while (received < capacity) {
         const ssize_t got =
-            recv(fd, buffer + received, static_cast<size_t>(capacity - received), MSG_DONTWAIT);
+            connection->Receive(buffer + received, static_cast<size_t>(capacity - received), 0);
         if (got > 0) {
             received += static_cast<int32_t>(got);
             continue;
@@ -275,8 +288,7 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
             continue;
         }
         if (got == 0 || errno != EAGAIN) {
-            // Every receive error of a stream socket ends its connection.
-            connection->RecordEnd(got == 0 ? kPeerClosed : SocketResult(errno));
+            // Every receive error of a stream socket ends its connection (Receive recorded it).
             break;
         }
         const int waitMs = deadline.RemainingMs();
