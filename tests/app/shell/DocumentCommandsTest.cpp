@@ -139,6 +139,17 @@ protected:
     }
 
     CDravikDoc& Document() { return *frame_->Document(); }
+
+    // Types `key` into the window once the window has the X server's keyboard, as the user types
+    // into a window that shows it has it. After a dialog the window manager hands the keyboard back
+    // in its own time, on a busy machine late, and a key typed before then reaches no window of the
+    // program.
+    void TypeIntoWindow(int key, int modifiers) {
+        frame_->Raise();
+        frame_->SetFocus();
+        EXPECT_TRUE(YieldUntil([&] { return frame_->IsActive(); })) << "the window never got the keyboard";
+        wxUIActionSimulator().Char(key, modifiers);
+    }
 };
 
 TEST_F(DocumentCommandsTest, OpenLoadsAValidFileAndRefusesTamperedOrUnparseableOnesKeepingTheDocument) {
@@ -159,9 +170,7 @@ TEST_F(DocumentCommandsTest, OpenLoadsAValidFileAndRefusesTamperedOrUnparseableO
     ScopedModalAnswers answers;
     answers.AnswerFile(wxString::FromUTF8(valid.string()));
     // Ctrl+O as the user presses it.
-    frame_->Raise();
-    frame_->SetFocus();
-    wxUIActionSimulator().Char('O', wxMOD_CONTROL);
+    TypeIntoWindow('O', wxMOD_CONTROL);
     ASSERT_TRUE(YieldUntil([&] { return Document().Settings().Varnex.NoOfBytes == 1234; }));
     EXPECT_EQ(Title(), "valid.DKI - Calvaro Dravik");
 
@@ -195,9 +204,7 @@ TEST_F(DocumentCommandsTest, HostileFilesAreRefusedAndASaveThatCouldNotBeReadBac
     Command(ID_FILE_OPEN);
     answers.AnswerFile(wxString::FromUTF8(hostile.string()));
     answers.Answer(wxID_OK);
-    frame_->Raise();
-    frame_->SetFocus();
-    wxUIActionSimulator().Char('O', wxMOD_CONTROL);
+    TypeIntoWindow('O', wxMOD_CONTROL);
     ASSERT_TRUE(YieldUntil([&] { return answers.Shown().size() == 3; }));
     EXPECT_EQ(answers.Shown()[2].message, "The configuration file \"" + wxString::FromUTF8(hostile.string()) +
                                               "\" could not be read:\nentity declarations are not allowed");
@@ -273,10 +280,8 @@ TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleAndPasswordProtectionLocksThe
 
     // The protection applied to that one command: Save (Ctrl+S) asks nothing.
     const size_t shown = answers.Shown().size();
-    frame_->Raise();
-    frame_->SetFocus();
     Document().Modify(true);
-    wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+    TypeIntoWindow('S', wxMOD_CONTROL);
     ASSERT_TRUE(YieldUntil([&] { return !Document().IsModified(); }));
     EXPECT_EQ(answers.Shown().size(), shown);
 
@@ -380,9 +385,7 @@ TEST_F(DocumentCommandsTest, ADocumentReadFromAFileSavesBackThereHoweverItWasOpe
         // The unlocked document is unmodified, yet Save (Ctrl+S) writes it, unprotected, in place.
         EXPECT_TRUE(MenuEnabled(ID_FILE_SAVE));
         const size_t shown = answers.Shown().size();
-        frame_->Raise();
-        frame_->SetFocus();
-        wxUIActionSimulator().Char('S', wxMOD_CONTROL);
+        TypeIntoWindow('S', wxMOD_CONTROL);
         EXPECT_TRUE(YieldUntil([&] { return !Stored(path).IsProtected(); }));
         EXPECT_EQ(answers.Shown().size(), shown);
 
@@ -468,9 +471,7 @@ TEST_F(DocumentCommandsTest, PreferencesPassTheConnectorTraceLevelToTheRunningCo
             // "Enable tracing for data interface (--> file 'Varnex.log')".
             dynamic_cast<wxCheckBox*>(dialog.FindWindow(1085))->SetValue(c.ticked);
         });
-        frame_->Raise();
-        frame_->SetFocus();
-        wxUIActionSimulator().Char('P', wxMOD_CONTROL);
+        TypeIntoWindow('P', wxMOD_CONTROL);
         ASSERT_TRUE(YieldUntil([&] { return Document().Settings().Varnex.TraceLevel == (c.ticked ? 5 : 0); }))
             << c.banner;
         EXPECT_TRUE(YieldUntil([&] {
