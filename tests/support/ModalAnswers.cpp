@@ -9,6 +9,8 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+
 namespace testing_support {
 
 ScopedModalAnswers::ScopedModalAnswers() {
@@ -40,7 +42,7 @@ void ScopedModalAnswers::AnswerFile(const wxString& path) {
         fileDialog->SetPath(path);
         return static_cast<int>(wxID_NONE);
     });
-    acceptFileDialog_.push_back(true);
+    acceptFileDialog_.push_back(path);
 }
 
 void ScopedModalAnswers::ShowNext() {
@@ -89,19 +91,35 @@ int ScopedModalAnswers::Enter(wxDialog* dialog) {
         showing_ = dialog;
     }
     if (record.isFileDialog && result == wxID_NONE && !acceptFileDialog_.empty()) {
+        const wxString path = acceptFileDialog_.front();
         acceptFileDialog_.pop_front();
+        const auto entered = std::chrono::steady_clock::now();
         accepting_ = std::make_unique<wxTimer>();
-        accepting_->Bind(wxEVT_TIMER, [dialog, timer = accepting_.get()](wxTimerEvent&) {
+        accepting_->Bind(wxEVT_TIMER, [dialog, path, entered, pressed = false](wxTimerEvent&) mutable {
+            auto* fileDialog = static_cast<wxFileDialog*>(dialog);
             // The simulator gives the keyboard to the window wx counts as active, else to the one
             // the toolkit does: a dialog on screen that has not yet been told it has the keyboard
-            // (late on a busy machine) would send the key to the main window's Start button.
+            // (late on a busy machine) would send the key to the main window's Start button. The
+            // chooser of a file to open selects the file only once it has read its folder, and
+            // Return before then is taken by the empty list and accepts nothing; a chooser of a
+            // file to save holds the name at once (and may add the filter's extension to it).
             const wxWindow* active = wxGetActiveWindow();
-            if (dialog->IsShownOnScreen() && (active == nullptr || active == dialog) &&
-                gtk_window_is_active(GTK_WINDOW(dialog->GetHandle()))) {
+            const bool chosen = fileDialog->HasFlag(wxFD_SAVE) || fileDialog->GetPath() == path;
+            if (!pressed && dialog->IsShownOnScreen() && (active == nullptr || active == dialog) &&
+                gtk_window_is_active(GTK_WINDOW(dialog->GetHandle())) && chosen) {
                 // Once: a busy machine may not have taken the key in by the next tick, and a
                 // second one would reach the main window once the dialog has gone.
-                timer->Stop();
+                pressed = true;
                 wxUIActionSimulator().Char(WXK_RETURN);
+            }
+            // A dialog that never takes its answer fails the test instead of holding it until the
+            // test's time runs out, and says what it showed.
+            if (dialog->IsModal() && std::chrono::steady_clock::now() - entered > std::chrono::seconds(20)) {
+                ADD_FAILURE() << "the file dialog to accept \"" << path.utf8_str()
+                              << "\" was still up after 20 s, "
+                              << (pressed ? "Return pressed" : "Return not yet pressed") << ", holding \""
+                              << fileDialog->GetPath().utf8_str() << "\"";
+                dialog->EndModal(wxID_CANCEL);
             }
         });
         accepting_->Start(300);

@@ -58,7 +58,7 @@ protected:
 
 private:
     std::deque<Responder> answers_;
-    std::deque<bool> acceptFileDialog_;
+    std::deque<wxString> acceptFileDialog_; // the path each answered file dialog is to accept
     std::unique_ptr<wxTimer> accepting_;
     const wxDialog* showing_ = nullptr;
     std::vector<ShownDialog> shown_;
