@@ -40,7 +40,8 @@ public:
     void Answer(Responder responder);
     // Lets the next dialog show for real.
     void ShowNext();
-    // Answers the next dialog, a file dialog, with OK and `path` chosen.
+    // Answers the next dialog, a file dialog, with OK and `path` chosen. One still up 20 s after it
+    // came fails the test and is cancelled.
     void AnswerFile(const wxString& path);
     // Runs `dialog` modally for real, with `driver` queued to run inside its modal loop, before
     // any answer already queued. The driver must end the dialog: one it leaves open fails the
