@@ -59,9 +59,13 @@ std::unique_ptr<Apartment::InboundCall> Apartment::PopCall() {
     return call;
 }
 
-size_t Apartment::RunPending(Clock::time_point until) {
+size_t Apartment::RunPending(Clock::time_point until, MayRun mayRun) {
     size_t ran = 0;
-    while (auto call = PopCall()) {
+    while (mayRun == nullptr || mayRun()) {
+        auto call = PopCall();
+        if (!call) {
+            break;
+        }
         call->Run();
         ++ran;
         if (until != Clock::time_point::max() && Clock::now() >= until) {
@@ -71,11 +75,11 @@ size_t Apartment::RunPending(Clock::time_point until) {
     return ran;
 }
 
-size_t Apartment::RunFollowingCalls(Clock::time_point until) {
+size_t Apartment::RunFollowingCalls(Clock::time_point until, MayRun mayRun) {
     size_t ran = 0;
-    while ((until == Clock::time_point::max() || Clock::now() < until) &&
+    while ((until == Clock::time_point::max() || Clock::now() < until) && (mayRun == nullptr || mayRun()) &&
            SpinUntil([this] { return queued_.load(std::memory_order_relaxed); })) {
-        ran += RunPending(until);
+        ran += RunPending(until, mayRun);
     }
     return ran;
 }

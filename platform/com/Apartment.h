@@ -41,14 +41,17 @@ public:
     bool PostTask(std::function<void()> task);
     using Clock = std::chrono::steady_clock;
 
+    // Whether the owner thread may run the next queued call now (null: always). Asked before each
+    // call, since a call may change the answer.
+    using MayRun = bool (*)();
     // Owner thread: runs queued calls one at a time until the queue is empty (a call may pump this
-    // queue again) or, after a call, `until` has passed; returns how many ran.
-    size_t RunPending(Clock::time_point until = Clock::time_point::max());
+    // queue again), `mayRun` says no, or, after a call, `until` has passed; returns how many ran.
+    size_t RunPending(Clock::time_point until = Clock::time_point::max(), MayRun mayRun = nullptr);
     bool HasPending() const;
     // Owner thread, after running calls: runs those that follow within a short spin (a burst of
-    // calls from a busy caller) before the thread goes back to sleep, until `until` has passed;
-    // returns how many ran.
-    size_t RunFollowingCalls(Clock::time_point until = Clock::time_point::max());
+    // calls from a busy caller) before the thread goes back to sleep, until `until` has passed or
+    // `mayRun` says no; returns how many ran.
+    size_t RunFollowingCalls(Clock::time_point until = Clock::time_point::max(), MayRun mayRun = nullptr);
     // Set when a call is queued into an empty queue; polled by waits and main loops.
     platform::Event& WakeEvent() { return wake_; }
 

@@ -2,7 +2,6 @@
 
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
-#include "platform/com/SpinWait.h"
 
 #include <chrono>
 #include <glib-unix.h>
@@ -21,10 +20,8 @@ constexpr int kPriority = G_PRIORITY_HIGH_IDLE + 30;
 // The HeldInboundCalls of this thread.
 thread_local int t_holds = 0;
 
-// Runs the first queued call: false when none was queued. (RunPending stops after a call once its
-// deadline has passed, so a deadline long past runs exactly one.)
-bool RunOneCall(Apartment& apartment) {
-    return apartment.RunPending(Apartment::Clock::time_point::min()) != 0;
+bool NoCallsHeld() {
+    return t_holds == 0;
 }
 
 gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
@@ -32,22 +29,13 @@ gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
     // Reset before running, so that a call queued meanwhile sets it again for the next iteration.
     apartment->WakeEvent().Reset();
     const auto until = Apartment::Clock::now() + kTurnSlice;
-    // One call at a time: a call may hold the thread's calls, and the next one must then wait.
-    bool ran = false;
-    while (t_holds == 0 && Apartment::Clock::now() < until) {
-        if (RunOneCall(*apartment)) {
-            ran = true;
-            continue;
-        }
-        // Calls that follow within a short spin (a burst from a busy caller) run in the same turn
-        // before the thread goes back to sleep.
-        if (!ran || !SpinUntil([&apartment] { return apartment->HasPending(); })) {
-            break;
-        }
+    // A call may hold the thread's calls: the next one then waits.
+    if (apartment->RunPending(until, NoCallsHeld) != 0) {
+        apartment->RunFollowingCalls(until, NoCallsHeld);
     }
     // Calls left for the next turn: a Post into a queue that is not empty does not wake. Held calls
     // wake the loop again only once the hold ends.
-    if (t_holds == 0 && apartment->HasPending()) {
+    if (NoCallsHeld() && apartment->HasPending()) {
         apartment->WakeEvent().Set();
     }
     return G_SOURCE_CONTINUE;
