@@ -81,7 +81,7 @@ bool KeyPlayer::IsCapsLockOn() const {
 
 void KeyPlayer::Flush() {
     if (ready_) {
-        XFlush(display_.Get());
+        XSync(display_.Get(), False);
     }
 }
 

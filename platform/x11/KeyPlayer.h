@@ -38,7 +38,9 @@ public:
     // Whether the keyboard's Caps Lock is on; false when not ready. VK_CAPITAL switches it.
     bool IsCapsLockOn() const;
 
-    // Hands the events sent so far to the server, so that a pause after them really separates them.
+    // Waits until the server has taken in the events sent so far, so that a pause after them really
+    // separates them: handed over only, they could wait in the server behind other clients' work
+    // and be stamped and delivered together with the events after the pause.
     void Flush();
 
 private:
