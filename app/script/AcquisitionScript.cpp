@@ -7,6 +7,7 @@
 #include "foundation/strings/AStr.h"
 #include "scripthost/ScriptTermination.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <utility>
@@ -95,8 +96,8 @@ bool CAcquisitionScript::RunOnData(const char* packet) {
     if (!engine_) {
         return true;
     }
-    if (running_) {
-        pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : ""});
+    if (MustQueue()) {
+        pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : "", {}});
         heldPackets_.Add(pending_.back().packet);
         return true;
     }
@@ -121,6 +122,7 @@ bool CAcquisitionScript::RunOnStop() {
         RunWhenIdle([this] { RunOnStop(); });
         return true;
     }
+    WorkOffBeforeStop();
     const bool succeeded = RunHandler(kOnStop);
     DestroyEngine();
     RunPending();
@@ -130,6 +132,14 @@ bool CAcquisitionScript::RunOnStop() {
 void CAcquisitionScript::RunWhenIdle(std::function<void()> action) {
     whenIdle_.push_back(std::move(action));
     RunPending();
+}
+
+void CAcquisitionScript::RunAfterQueuedRuns(std::function<void()> action) {
+    if (!engine_ || !MustQueue()) {
+        action();
+        return;
+    }
+    pending_.push_back({PendingRun::Kind::Action, {}, std::move(action)});
 }
 
 void CAcquisitionScript::EnableLogging(bool enable) {
@@ -199,9 +209,6 @@ bool CAcquisitionScript::RunHandler(const Handler& handler) {
 }
 
 bool CAcquisitionScript::RunData(const std::string& packet) {
-    if (IsScriptTerminationRequested()) {
-        return true;
-    }
     engine_->Log("Setting values for DATA and DATARAW:");
     engine_->Log(packet.c_str());
     engine_->SetData(packet.c_str(), true);
@@ -214,13 +221,13 @@ bool CAcquisitionScript::RunCoalesced(PendingRun::Kind kind) {
     if (!engine_) {
         return true;
     }
-    if (running_) {
+    if (MustQueue()) {
         for (const PendingRun& run : pending_) {
             if (run.kind == kind) {
                 return true;
             }
         }
-        pending_.push_back({kind, {}});
+        pending_.push_back({kind, {}, {}});
         return true;
     }
     const bool succeeded = RunTimerOrHotkey(kind);
@@ -236,22 +243,68 @@ bool CAcquisitionScript::RunTimerOrHotkey(PendingRun::Kind kind) {
 }
 
 void CAcquisitionScript::RunPending() {
+    if (running_) {
+        return;
+    }
+    slices_.BeginSlice();
     while (!running_) {
-        if (!pending_.empty() && engine_) {
-            const PendingRun run = std::move(pending_.front());
-            pending_.pop_front();
-            if (run.kind == PendingRun::Kind::Data) {
-                heldPackets_.Remove(run.packet);
-                RunData(run.packet);
-            } else {
-                RunTimerOrHotkey(run.kind);
-            }
-        } else if (!whenIdle_.empty()) {
+        if (!whenIdle_.empty()) {
             const std::function<void()> action = std::move(whenIdle_.front());
             whenIdle_.pop_front();
             action();
-        } else {
+        } else if (pending_.empty()) {
             return;
+        } else if (slices_.IsSliceOver()) {
+            slices_.ContinueLater();
+            return;
+        } else {
+            RunNext();
+        }
+    }
+}
+
+void CAcquisitionScript::RunNext() {
+    PendingRun run = std::move(pending_.front());
+    pending_.pop_front();
+    switch (run.kind) {
+    case PendingRun::Kind::Data:
+        heldPackets_.Remove(run.packet);
+        RunData(run.packet);
+        break;
+    case PendingRun::Kind::Timer:
+    case PendingRun::Kind::Hotkey:
+        RunTimerOrHotkey(run.kind);
+        break;
+    case PendingRun::Kind::Action:
+        run.action();
+        break;
+    }
+}
+
+void CAcquisitionScript::WorkOffBeforeStop() {
+    const auto end = std::chrono::steady_clock::now() + kStopWorkOff;
+    size_t dropped = 0;
+    while (!pending_.empty()) {
+        if (pending_.front().kind == PendingRun::Kind::Action) {
+            // What waited for these runs (a stop or restart after a lost connection) gives way to this stop.
+            pending_.pop_front();
+        } else if (std::chrono::steady_clock::now() < end) {
+            RunNext();
+        } else {
+            if (pending_.front().kind == PendingRun::Kind::Data) {
+                heldPackets_.Remove(pending_.front().packet);
+                ++dropped;
+            }
+            pending_.pop_front();
+        }
+    }
+    if (dropped != 0) {
+        plx::CAStr line;
+        line.Format("OnData did not get %zu received packets: the acquisition stopped first.", dropped);
+        view_.AddProtocolEntry(line.c_str(), eProtocolError);
+        if (IsScriptTerminationRequested()) {
+            // The program ends right after: its protocol goes with it.
+            std::fprintf(stderr, "dravik: %s\n", line.c_str());
         }
     }
 }

@@ -3,7 +3,9 @@
 #include "app/keys/Keyboard.h"
 #include "app/script/DVJSGlobalObject.h"
 #include "app/script/HeldPackets.h"
+#include "app/script/WorkSlices.h"
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,12 +21,14 @@ class IScriptView;
 // No handler runs inside another. A handler that shows a dialog or reads the clipboard runs a
 // nested event loop in which the connector keeps delivering: a packet arriving then is queued
 // and runs after the handler returned, in order, with its own DATA (queued packets count to the
-// bound of HeldPackets); timer ticks and hot keys coalesce into one run each. Whatever must not
-// happen under a running handler (the stop, which frees the engine) the view hands to RunWhenIdle.
+// bound of HeldPackets); timer ticks and hot keys coalesce into one run each. What was queued is
+// worked off in slices from the main loop, so that the window answers meanwhile; packets that come
+// then go behind. Whatever must not happen under a running handler (the stop, which frees the
+// engine) the view hands to RunWhenIdle, which runs it between two queued runs.
 //
-// Once the program is ending (a script termination was requested) packets, ticks and hot keys run
-// no handler any more: each would only be cut short, and packets queue up while a handler loops.
-// OnStop still runs.
+// Once the program is ending (a script termination was requested) ticks and hot keys run no handler
+// any more: each would only be cut short. Packets still reach OnData, each run cut short as any
+// other, since the log holds them; the stop gives them a bounded time.
 class CAcquisitionScript {
 public:
     explicit CAcquisitionScript(IScriptView& view);
@@ -41,12 +45,16 @@ public:
     bool RunOnData(const char* packet);
     bool RunOnTimer();
     bool RunOnHotkey();
-    // OnStop, then the engine goes, whatever OnStop did. Under a running handler, it waits until
-    // that handler has returned.
+    // The queued runs get up to kStopWorkOff to reach their handlers (the packets among them, already
+    // shown and logged, would otherwise never reach OnData); what is left then is dropped, and a
+    // protocol line says how many packets that was. Then OnStop, and the engine goes, whatever OnStop
+    // did. Under a running handler, all this waits until that handler has returned.
     bool RunOnStop();
 
-    // Runs action now, or when no handler runs any more, after the packets queued meanwhile.
+    // Runs action now, or as soon as no handler runs any more, before the runs queued meanwhile.
     void RunWhenIdle(std::function<void()> action);
+    // Runs action now, or once the runs queued until now have run (a stop drops it with them).
+    void RunAfterQueuedRuns(std::function<void()> action);
     // Whether a handler is running (inside a nested event loop).
     bool IsRunningHandler() const { return running_; }
     bool HasEngine() const { return engine_ != nullptr; }
@@ -58,10 +66,14 @@ public:
     CHeldPackets& HeldPackets() { return heldPackets_; }
 
 private:
+    // How long a stop lets the queued runs go on.
+    static constexpr std::chrono::seconds kStopWorkOff{2};
+
     struct PendingRun {
-        enum class Kind { Data, Timer, Hotkey };
+        enum class Kind { Data, Timer, Hotkey, Action };
         Kind kind;
         std::string packet;
+        std::function<void()> action;
     };
 
     struct Handler {
@@ -78,7 +90,14 @@ private:
     bool RunData(const std::string& packet);
     bool RunCoalesced(PendingRun::Kind kind);
     bool RunTimerOrHotkey(PendingRun::Kind kind);
+    // Whether runs must queue: a handler runs, or earlier runs still wait.
+    bool MustQueue() const { return running_ || !pending_.empty(); }
+    // Runs what RunWhenIdle was given, and the queued runs for one slice; the rest continues later.
     void RunPending();
+    // The first queued run.
+    void RunNext();
+    // Before OnStop: the queued runs for up to kStopWorkOff, then the rest dropped and counted.
+    void WorkOffBeforeStop();
 
     static const Handler kOnStart;
     static const Handler kOnData;
@@ -93,4 +112,5 @@ private:
     std::deque<PendingRun> pending_;
     CHeldPackets heldPackets_;
     std::deque<std::function<void()>> whenIdle_;
+    CWorkSlices slices_{[this] { RunPending(); }};
 };

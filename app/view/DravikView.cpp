@@ -470,9 +470,8 @@ void CDravikView::OnClearProtocol() {
 }
 
 void CDravikView::OnStartStopCommand(wxCommandEvent& event) {
-    // Only the form's button toggles. Start and Stop from the menu, the tool bar or a lost
-    // connection ask for their own state as it is when they run: the stop a lost connection queues
-    // while the operator's own stop closes it must not start the acquisition again.
+    // Only the form's button toggles. Start and Stop from the menu or the tool bar ask for their own
+    // state as it is when they run.
     const int id = event.GetId();
     script_.RunWhenIdle([this, id] {
         if (id == command_ids::IDC_START) {
@@ -485,7 +484,6 @@ void CDravikView::OnStartStopCommand(wxCommandEvent& event) {
     });
 }
 void CDravikView::OnRestartCommand(wxCommandEvent&) {
-    // A restart a lost connection queued is void once the operator has stopped.
     script_.RunWhenIdle([this] {
         if (running_ != 0) {
             OnRestart();
@@ -555,10 +553,18 @@ void CDravikView::OnConnectorClose() {
         ScheduleRefresh();
     }
     AddProtocolEntry(text, eProtocolInfo);
-    // The control refuses to open again while its OnClose runs: the restart or stop runs once
-    // this event has returned.
-    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, restart ? command_ids::ID_COMMUNICATION_RESTART
-                                                              : command_ids::ID_COMMUNICATION_STOP));
+    // The control refuses to open again while its OnClose runs, and the packets the peer sent before
+    // it went may still wait for OnData: the restart or stop runs once this event has returned and
+    // they have reached the script. A restart is void once the operator has stopped.
+    CallAfter([this, restart] {
+        script_.RunAfterQueuedRuns([this, restart] {
+            if (!restart) {
+                Stop();
+            } else if (running_ != 0) {
+                OnRestart();
+            }
+        });
+    });
 }
 
 void CDravikView::OnConnectorError(int32_t code) {

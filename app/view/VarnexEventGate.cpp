@@ -8,9 +8,20 @@ void CVarnexEventGate::Hold() {
 }
 
 void CVarnexEventGate::Release() {
-    // Still holding while the view works off what waits: an event that comes meanwhile goes behind
-    // them. A stop under a handler (and the start of a restart after it) ends this session's events.
-    while (state_ == State::Holding && !waiting_.empty()) {
+    if (state_ == State::Holding) {
+        state_ = State::Releasing;
+        WorkOff();
+    }
+}
+
+void CVarnexEventGate::WorkOff() {
+    // A stop under a handler (and the start of a restart after it) ends this session's events.
+    slices_.BeginSlice();
+    while (state_ == State::Releasing && !waiting_.empty()) {
+        if (slices_.IsSliceOver()) {
+            slices_.ContinueLater();
+            return;
+        }
         const Event event = std::move(waiting_.front());
         waiting_.pop_front();
         if (event.kind == Event::Kind::Data) {
@@ -18,7 +29,7 @@ void CVarnexEventGate::Release() {
         }
         Deliver(event);
     }
-    if (state_ == State::Holding) {
+    if (state_ == State::Releasing) {
         state_ = State::Passing;
     }
 }
@@ -38,7 +49,7 @@ void CVarnexEventGate::Clear() {
 }
 
 void CVarnexEventGate::OnConnectorData(const char* data) {
-    if (state_ == State::Holding) {
+    if (Waits()) {
         waiting_.push_back({Event::Kind::Data, data, 0});
         heldPackets_.Add(waiting_.back().data);
     } else if (state_ == State::Passing) {
@@ -47,7 +58,7 @@ void CVarnexEventGate::OnConnectorData(const char* data) {
 }
 
 void CVarnexEventGate::OnConnectorClose() {
-    if (state_ == State::Holding) {
+    if (Waits()) {
         waiting_.push_back({Event::Kind::Close, {}, 0});
     } else {
         view_.OnConnectorClose();
@@ -55,7 +66,7 @@ void CVarnexEventGate::OnConnectorClose() {
 }
 
 void CVarnexEventGate::OnConnectorError(int32_t code) {
-    if (state_ == State::Holding) {
+    if (Waits()) {
         waiting_.push_back({Event::Kind::Error, {}, code});
     } else {
         view_.OnConnectorError(code);

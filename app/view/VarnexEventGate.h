@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/script/HeldPackets.h"
+#include "app/script/WorkSlices.h"
 #include "app/view/VarnexEventSink.h"
 
 #include <cstdint>
@@ -13,10 +14,11 @@
 // the script engine runs at a start and after OnStop at a stop.
 //
 // While a start runs, every event waits (its packets count to the bound of the packets held for the
-// scripts); once the start succeeded the view gets the waiting events in the order they came, and
-// events that come while it works them off (a handler's dialog) wait behind them. From the beginning of a
-// stop (or a failed start) until the next start, packets are dropped with every event that still waits; a
-// lost connection and error signals still reach the view.
+// scripts); once the start succeeded the view gets the waiting events in the order they came, in
+// slices from the main loop so that the window answers meanwhile, and events that come while it works
+// them off wait behind them. From the beginning of a stop (or a failed start) until the next start,
+// packets are dropped with every event that still waits; a lost connection and error signals still
+// reach the view.
 class CVarnexEventGate final : public IVarnexEventHandler {
 public:
     // The waiting packets count to heldPackets, the packets held for the view's scripts.
@@ -38,7 +40,7 @@ public:
     void OnConnectorError(int32_t code) override;
 
 private:
-    enum class State { Passing, Holding, DroppingPackets };
+    enum class State { Passing, Holding, Releasing, DroppingPackets };
     struct Event {
         enum class Kind { Data, Close, Error };
         Kind kind;
@@ -46,6 +48,10 @@ private:
         int32_t code = 0;
     };
 
+    // Waits while holding or releasing: what comes goes behind what waits.
+    bool Waits() const { return state_ == State::Holding || state_ == State::Releasing; }
+    // Delivers waiting events for one slice, and continues later while any are left.
+    void WorkOff();
     void Deliver(const Event& event);
     // Drops every waiting event.
     void Clear();
@@ -55,4 +61,5 @@ private:
     // No acquisition runs until the first start.
     State state_ = State::DroppingPackets;
     std::deque<Event> waiting_;
+    CWorkSlices slices_{[this] { WorkOff(); }};
 };

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -38,9 +37,11 @@ class SignalDuringStartTest : public ProgramTest {};
 
 // The signal comes while a script of the start runs or holds a box open. It takes effect as it
 // does once the program runs: a running script is stopped, a box stays until the operator closes
-// it; then the acquisition stops as Exit stops it (OnStop runs, the log keeps what OnData saw) and
-// the program ends with status 0, leaving no temporary log file. An OnStart that the signal cut
-// short, or its global definitions, has not failed: the acquisition started, and OnStop runs.
+// it; then the acquisition stops as Exit stops it (the packets the log keeps reach OnData, in order,
+// then OnStop runs) and the program ends with status 0, leaving no temporary log file. An OnStart
+// that the signal cut short, or its global definitions, has not failed: the acquisition started, the
+// greeting that waited for it reaches the log and OnData (its first line at least, before the stop
+// drops the rest unseen), and OnStop runs.
 TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheStartHasEnded) {
     const std::string greeting = "l0\r\nl1\r\nl2\r\nl3\r\nl4\r\n";
     const std::string lines = "l0\nl1\nl2\nl3\nl4\n";
@@ -57,20 +58,19 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
         std::string notedBefore;
         // A box of the start is open when the signal comes; the operator closes it with Return.
         bool box;
-        std::string notedAfter;
-        // The lines the log keeps; not looked at when null.
-        std::optional<std::string> logged;
+        // What the start's own scripts note.
+        std::string startNote;
     } cases[] = {
         {"OnData of a held packet sleeps", SIGTERM, "", "Sleep(1000);",
-         "Note(DATA);\nif (DATA == 'l4') {\n  Sleep(60000);\n}", lines, false, lines + "stop\n", lines},
+         "Note(DATA);\nif (DATA == 'l4') {\n  Sleep(60000);\n}", lines, false, ""},
         {"OnData of a held packet opens a box", SIGINT, "", "Sleep(1000);",
-         "Note(DATA);\nif (DATA == 'l4') {\n  MessageBox(DATA);\n}", lines, true, lines + "stop\n", lines},
+         "Note(DATA);\nif (DATA == 'l4') {\n  MessageBox(DATA);\n}", lines, true, ""},
         {"the global definitions loop", SIGTERM, "Note('global');\nwhile (true) {}", "", "Note(DATA);",
-         "global\n", false, "global\nstop\n", std::nullopt},
+         "global\n", false, "global\n"},
         {"OnStart loops", SIGHUP, "", "Note('start');\nwhile (true) {}", "Note(DATA);", "start\n", false,
-         "start\nstop\n", std::nullopt},
+         "start\n"},
         {"OnStart opens a box", SIGTERM, "", "Note('start');\nMessageBox('Starting');", "Note(DATA);",
-         "start\n", true, "start\nstop\n", std::nullopt},
+         "start\n", true, "start\n"},
     };
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path log = folder_.Path() / "packets.log";
@@ -111,10 +111,9 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
             }
         }
         EXPECT_EQ(program.Wait(10s), 0);
-        EXPECT_EQ(ReadFile(notes), c.notedAfter);
-        if (c.logged) {
-            EXPECT_EQ(Unstamped(ReadFile(log)), *c.logged);
-        }
+        const std::string logged = Unstamped(ReadFile(log));
+        EXPECT_TRUE(!logged.empty() && lines.compare(0, logged.size(), logged) == 0) << logged;
+        EXPECT_EQ(ReadFile(notes), c.startNote + logged + "stop\n");
         EXPECT_FALSE(TemporaryLogLeft());
     }
 }

@@ -433,10 +433,85 @@ TEST_F(AcquisitionScriptTest, TheScriptLogIsPrivateAndFollowsNoPlantedLink) {
     });
 }
 
-// Once the program is ending, packets, ticks and hot keys run no handler (each would only be cut
-// short after the engine's next question, one after another); OnStop still runs. The request
-// holds for the rest of its process, so the test runs in a process of its own.
-TEST_F(AcquisitionScriptTest, AnEndingProgramRunsOnlyOnStop) {
+// Runs queued while a handler's box was open are worked off in slices from the main loop: the
+// handler's caller gets control back while they last, what the loop has to do meanwhile (input,
+// repaint, a command) runs between two of them, and a run queued to follow them comes after the last.
+TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTheMainLoop) {
+    constexpr int kPackets = 200;
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnTimer = "MessageBox('hold on');";
+    // Two milliseconds a packet: more than a slice's worth in all.
+    settings.OnData = "var t = Date.now();\nwhile (Date.now() - t < 2) {}\nNotifyInfo(DATA);";
+    ASSERT_TRUE(script_.Start(settings));
+    std::vector<std::string> expected;
+    ScopedModalAnswers answers;
+    answers.Answer([&](wxDialog&) {
+        for (int i = 0; i < kPackets; ++i) {
+            expected.push_back("p" + std::to_string(i));
+            script_.RunOnData(expected.back().c_str());
+        }
+        script_.RunAfterQueuedRuns([&] { view_.AddProtocolEntry("after", eProtocolInfo); });
+        return wxID_OK;
+    });
+    script_.RunOnTimer();
+    EXPECT_FALSE(script_.IsRunningHandler());
+    EXPECT_LT(view_.lines.size(), static_cast<size_t>(kPackets));
+    size_t seenWhenTheLoopRan = 0;
+    wxTheApp->CallAfter([&] { seenWhenTheLoopRan = view_.lines.size(); });
+    ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; }));
+    EXPECT_GT(seenWhenTheLoopRan, 0u);
+    EXPECT_LT(seenWhenTheLoopRan, static_cast<size_t>(kPackets));
+    std::vector<std::string> seen;
+    for (const ProtocolLine& line : view_.lines) {
+        seen.push_back(line.text);
+    }
+    expected.push_back("after");
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(script_.HeldPackets().Bytes(), 0u);
+}
+
+// A stop gives the runs still queued a bounded time before OnStop: those it reaches run in order,
+// the packets left are dropped, counted in a protocol line, and a run queued to follow them (a
+// stop after a lost connection) gives way to this stop.
+TEST_F(AcquisitionScriptTest, AStopGivesTheQueuedRunsABoundedTimeAndCountsThePacketsItDropped) {
+    constexpr int kPackets = 30;
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnTimer = "MessageBox('hold on');";
+    // Far longer in all than the stop lets them take.
+    settings.OnData = "var t = Date.now();\nwhile (Date.now() - t < 300) {}\nNotifyInfo(DATA);";
+    settings.OnStop = "NotifyInfo('stopped');";
+    ASSERT_TRUE(script_.Start(settings));
+    bool followed = false;
+    ScopedModalAnswers answers;
+    answers.Answer([&](wxDialog&) {
+        for (int i = 0; i < kPackets; ++i) {
+            script_.RunOnData(("p" + std::to_string(i)).c_str());
+        }
+        script_.RunAfterQueuedRuns([&] { followed = true; });
+        script_.RunOnStop();
+        return wxID_OK;
+    });
+    script_.RunOnTimer();
+    EXPECT_FALSE(script_.HasEngine());
+    EXPECT_FALSE(followed);
+    EXPECT_EQ(script_.HeldPackets().Bytes(), 0u);
+    ASSERT_GE(view_.lines.size(), 3u);
+    const size_t ran = view_.lines.size() - 2;
+    EXPECT_LT(ran, static_cast<size_t>(kPackets));
+    for (size_t i = 0; i < ran; ++i) {
+        EXPECT_EQ(view_.lines[i].text, "p" + std::to_string(i));
+    }
+    EXPECT_EQ(view_.lines[ran], (ProtocolLine{"OnData did not get " + std::to_string(kPackets - ran) +
+                                                  " received packets: the acquisition stopped first.",
+                                              eProtocolError}));
+    EXPECT_EQ(view_.lines[ran + 1], (ProtocolLine{"stopped", eProtocolScriptInfo}));
+}
+
+// Once the program is ending, ticks and hot keys run no handler (each would only be cut short after
+// the engine's next question, one after another); packets, which the log holds, still reach OnData,
+// and OnStop runs. The request holds for the rest of its process, so the test runs in a process of
+// its own.
+TEST_F(AcquisitionScriptTest, AnEndingProgramRunsPacketsAndOnStopButNoTicksOrHotKeys) {
     testing_support::RunInProcessOfItsOwn([&] {
         CJavaScriptSettings settings = EmptyScripts();
         settings.OnData = "NotifyInfo('data ' + DATA);";
@@ -451,6 +526,7 @@ TEST_F(AcquisitionScriptTest, AnEndingProgramRunsOnlyOnStop) {
         script_.RunOnHotkey();
         script_.RunOnStop();
         EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"data before", eProtocolScriptInfo},
+                                                          {"data after", eProtocolScriptInfo},
                                                           {"stopped", eProtocolScriptInfo}}));
         EXPECT_FALSE(script_.HasEngine());
     });
