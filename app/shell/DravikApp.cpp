@@ -1,6 +1,7 @@
 #include "app/shell/DravikApp.h"
 
 #include "app/ProgramTitle.h"
+#include "app/shell/EndingProgramDialogs.h"
 #include "app/shell/FileTypeRegistration.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/ProgramDialogs.h"
@@ -90,6 +91,7 @@ void CDravikApp::WatchTerminationSignals() {
         }
     });
     terminationSignals_ = std::make_unique<CTerminationSignals>([this] { closeOnSignal_.Start(50); });
+    endingProgramDialogs_ = std::make_unique<CEndingProgramDialogs>();
 }
 
 int CDravikApp::OnRun() {
@@ -99,6 +101,7 @@ int CDravikApp::OnRun() {
 int CDravikApp::OnExit() {
     shell_start::End();
     closeOnSignal_.Stop();
+    endingProgramDialogs_.reset();
     terminationSignals_.reset();
     mainContextSource_.reset();
     if (comInitialized_) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CEndingProgramDialogs;
 class CMainFrame;
 class CTerminationSignals;
 class MainContextSource;
@@ -32,6 +33,7 @@ private:
     bool comInitialized_ = false;
     std::unique_ptr<MainContextSource> mainContextSource_;
     std::unique_ptr<CTerminationSignals> terminationSignals_;
+    std::unique_ptr<CEndingProgramDialogs> endingProgramDialogs_;
     wxTimer closeOnSignal_;
 };
 

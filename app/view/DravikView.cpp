@@ -414,6 +414,10 @@ int CDravikView::AskStop() {
     if (!logFile_.IsDataWritten()) {
         return eCloseDiscard;
     }
+    if (platform::IsHostEnding()) {
+        // Nobody may be there to answer: the stop keeps the buffered log as the signal's own does.
+        return eCloseKeep;
+    }
     const wxString caption = kProgramTitle;
     if (CAcquisitionLogFile::FileExists(logFile_.NextLogFileName().c_str())) {
         switch (
@@ -440,7 +444,7 @@ int CDravikView::CanClose() {
     if (script_.IsRunningHandler()) {
         return 0;
     }
-    if (running_ == 0 || logFile_.IsDataWritten()) {
+    if (running_ == 0 || logFile_.IsDataWritten() || platform::IsHostEnding()) {
         return Stop();
     }
     if (wxMessageBox("Do you really want to close the application?", kProgramTitle,
@@ -459,7 +463,8 @@ void CDravikView::OnStartStop() {
 }
 
 void CDravikView::OnRestart() {
-    if (Stop() != 0) {
+    // The program is ending: the stop is all that is left to do.
+    if (Stop() != 0 && !platform::IsHostEnding()) {
         wxMilliSleep(500);
         Start(0);
     }

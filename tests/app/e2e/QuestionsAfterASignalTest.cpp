@@ -1,0 +1,129 @@
+// The program's own questions and messages once a termination signal came: nobody may be there to
+// answer, so none waits for an answer. The built program under its own Xvfb with a window manager.
+#include <gtest/gtest.h>
+
+#include "tests/app/e2e/ProgramUnderTest.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+
+// The caption of the program's message boxes.
+constexpr const char* kBoxTitle = "Calvaro Dravik";
+
+// What the program's temporary log files in TMPDIR hold so far.
+std::string TemporaryLogText() {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
+        if (entry.path().filename().string().rfind("DKE", 0) == 0) {
+            text += ReadFile(entry.path());
+        }
+    }
+    return text;
+}
+
+class QuestionsAfterASignalTest : public ProgramTest {
+protected:
+    fs::path notes_ = folder_.Path() / "notes.txt";
+};
+
+// The connection is lost while OnTimer's box is open, so the stop (or restart) it calls for waits for
+// the handler; the signal comes meanwhile. Once the operator has answered the box, that stop asks
+// nothing: it keeps the buffered log as the signal's own stop does, OnStop runs, no restart follows,
+// and the program ends with status 0.
+TEST_F(QuestionsAfterASignalTest, AStopForALostConnectionAfterTheSignalAsksNothing) {
+    const struct {
+        const char* what;
+        bool recover;
+        const char* lost;
+    } cases[] = {
+        {"the lost connection stops", false, "Connection Lost - Stopping."},
+        {"the lost connection restarts", true, "Connection Lost - Restarting..."},
+    };
+    const fs::path log = folder_.Path() / "packets.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(notes_);
+        fs::remove(log);
+        TcpPeer peer;
+        const fs::path document = Demo(
+            [&](CDocumentSettings& settings) {
+                settings.Common.AutoStart = 1;
+                UseLinePeer(settings, peer);
+                settings.Varnex.Recover = c.recover ? 1 : 0;
+                settings.Varnex.ConnectionRetries = c.recover ? 3 : 0;
+                settings.Varnex.ConnectionRetryDelay = 100;
+                UseFixedLog(settings, folder_.Path());
+                UseScripts(settings, NoteFunction(notes_) + "var n = 0;",
+                           "Note(DATA);\nif (++n == 3) {\n  SetTimer(10);\n}", "Note('stop');");
+                settings.JavaScript.OnTimer = "KillTimer();\nNote('box ' + MessageBox('hold on'));";
+            },
+            "Lost.DKI");
+        ASSERT_FALSE(document.empty());
+
+        Program program({document.string()});
+        ASSERT_TRUE(peer.Accept(10s));
+        ASSERT_TRUE(peer.TrySend("l0\r\nl1\r\nl2\r\nl3\r\nl4\r\n"));
+        ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+        peer.Hang();
+        ASSERT_TRUE(WaitFor([&] { return TemporaryLogText().find(c.lost) != std::string::npos; }))
+            << TemporaryLogText();
+        program.Signal(SIGTERM);
+        // The box stays until the operator has answered it.
+        EXPECT_FALSE(program.Wait(1s).has_value());
+        ASSERT_TRUE(WaitFor([&] {
+            if (screen_.Shown(kBoxTitle) != 0) {
+                screen_.Press(XK_Return);
+            }
+            return program.Wait(500ms).has_value();
+        }));
+        EXPECT_EQ(program.Wait(0ms), 0);
+        EXPECT_EQ(ReadFile(notes_), "l0\nl1\nl2\nl3\nl4\nbox 1\nstop\n");
+        const std::string logged = ReadFile(log);
+        EXPECT_NE(logged.find("l4"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.lost), std::string::npos) << logged;
+        EXPECT_FALSE(TemporaryLogLeft());
+    }
+}
+
+// The document named on the command line is a FIFO, so the program waits in its open; the signal
+// comes meanwhile, then text that is no configuration. The message that the document cannot be read
+// goes to stderr instead of a box, and the program ends with status 1.
+TEST_F(QuestionsAfterASignalTest, ADocumentThatCannotBeReadAfterTheSignalIsNamedOnStderr) {
+    const fs::path fifo = folder_.Path() / "Slow.DKI";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({fifo.string()}, errors);
+    // The open for writing succeeds once the program has opened the FIFO to read it.
+    int writer = -1;
+    ASSERT_TRUE(WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+        << "the program never opened the document: errno " << errno;
+    program.Signal(SIGTERM);
+    EXPECT_FALSE(program.Wait(500ms).has_value());
+    const std::string text = "this is no configuration\n";
+    EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(writer);
+    EXPECT_EQ(program.Wait(10s), 1);
+    EXPECT_EQ(screen_.Shown(kBoxTitle), 0u);
+    const std::string told = ReadFile(errors);
+    EXPECT_NE(told.find("dravik: The configuration file \"" + fifo.string() + "\" could not be read: "),
+              std::string::npos)
+        << told;
+}
+
+} // namespace
