@@ -64,6 +64,7 @@ public:
     CKeyboard& Keyboard() { return keyboard_; }
     // The packets held for these scripts, here and by whoever holds them until the scripts run.
     CHeldPackets& HeldPackets() { return heldPackets_; }
+    const CHeldPackets& HeldPackets() const { return heldPackets_; }
 
 private:
     // How long a stop lets the queued runs go on.

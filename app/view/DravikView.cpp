@@ -604,13 +604,13 @@ void CDravikView::ScheduleRefresh() {
     if (refreshScheduled_) {
         // A flood can keep the loop busy with packets before it runs the timer or goes idle: the
         // form still changes, and is painted, when its refresh is this much overdue.
-        if (now - refreshDue_ >= kRefreshInterval / 2) {
+        if (now - refreshDue_ >= RefreshInterval() / 2) {
             RefreshNow();
         }
         return;
     }
     refreshScheduled_ = true;
-    refreshDue_ = std::max(now, lastRefresh_ + kRefreshInterval);
+    refreshDue_ = std::max(now, lastRefresh_ + RefreshInterval());
     if (refreshDue_ == now) {
         // The first packets after a quiet while show as soon as this event-loop turn ends.
         CallAfter(&CDravikView::RefreshNow);
@@ -620,6 +620,10 @@ void CDravikView::ScheduleRefresh() {
         refreshTimer_.StartOnce(
             static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(refreshDue_ - now).count()));
     }
+}
+
+std::chrono::milliseconds CDravikView::RefreshInterval() const {
+    return script_.HeldPackets().Bytes() != 0 ? kBacklogRefreshInterval : kRefreshInterval;
 }
 
 void CDravikView::RefreshNow() {

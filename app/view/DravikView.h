@@ -44,6 +44,9 @@ public:
     static constexpr int kRefreshTimerId = 3;
     // Packets show at most this often while they keep coming.
     static constexpr std::chrono::milliseconds kRefreshInterval{50};
+    // And while packets wait for the scripts: laying out the protocol's rows takes more time than
+    // most scripts, which would work the backlog off several times slower.
+    static constexpr std::chrono::milliseconds kBacklogRefreshInterval{250};
 
     CDravikView();
     ~CDravikView() override;
@@ -134,6 +137,7 @@ private:
     // coming.
     void ScheduleRefresh();
     void RefreshNow();
+    std::chrono::milliseconds RefreshInterval() const;
     void ArmLogTimer(std::chrono::milliseconds wait);
     bool ConnectorReportsOpen();
     bool LogEnabled() const;
