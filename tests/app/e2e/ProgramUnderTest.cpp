@@ -89,6 +89,16 @@ bool TemporaryLogLeft(const fs::path& folder) {
     return false;
 }
 
+std::string TemporaryLogText() {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
+        if (entry.path().filename().string().rfind("DKE", 0) == 0) {
+            text += ReadFile(entry.path());
+        }
+    }
+    return text;
+}
+
 Program::Program(std::vector<std::string> arguments, const fs::path& errorOutput) {
     arguments.insert(arguments.begin(), DRAVIK_BINARY);
     std::vector<char*> argv;
@@ -372,6 +382,15 @@ std::string Screen::SelectedText() {
         return "";
     }
     return TextProperty(selectionReader_, "E2E_SELECTION", AnyPropertyType);
+}
+
+bool Screen::AnswerWithReturn(const std::string& name) {
+    return WaitFor([&] {
+        if (Shown(name) != 0) {
+            Press(XK_Return);
+        }
+        return WaitFor([&] { return Shown(name) == 0; }, 500ms);
+    });
 }
 
 void Screen::RequestClose(Window window) {

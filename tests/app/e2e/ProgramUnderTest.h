@@ -40,6 +40,8 @@ void UseFixedLog(CDocumentSettings& settings, const std::filesystem::path& folde
 
 // Whether a temporary log file of the program is left in `folder`, TMPDIR when none is given.
 bool TemporaryLogLeft(const std::filesystem::path& folder = {});
+// What the program's temporary log files in TMPDIR hold so far.
+std::string TemporaryLogText();
 
 // The program as a child process; killed if a test leaves it running. Its standard error goes
 // to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
@@ -148,6 +150,9 @@ public:
     void RequestActivate(Window window);
     // Minimises the window with the iconify button of its title bar.
     bool ClickIconifyButton(Window client);
+    // Answers the box the window manager shows with that name with its default button (Return),
+    // pressed again until the box has gone; false when it is still there after 10 s.
+    bool AnswerWithReturn(const std::string& name);
     // Presses the key (with Alt when asked) through XTest, as the user does: the focused window
     // takes it.
     void Press(KeySym key, bool withAlt = false);

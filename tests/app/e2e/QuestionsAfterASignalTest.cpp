@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,17 +24,6 @@ using namespace e2e;
 
 // The caption of the program's message boxes.
 constexpr const char* kBoxTitle = "Calvaro Dravik";
-
-// What the program's temporary log files in TMPDIR hold so far.
-std::string TemporaryLogText() {
-    std::string text;
-    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"))) {
-        if (entry.path().filename().string().rfind("DKE", 0) == 0) {
-            text += ReadFile(entry.path());
-        }
-    }
-    return text;
-}
 
 class QuestionsAfterASignalTest : public ProgramTest {
 protected:
@@ -93,7 +81,11 @@ TEST_F(QuestionsAfterASignalTest, AStopForALostConnectionAfterTheSignalAsksNothi
             return program.Wait(500ms).has_value();
         }));
         EXPECT_EQ(program.Wait(0ms), 0);
-        EXPECT_EQ(ReadFile(notes_), "l0\nl1\nl2\nl3\nl4\nbox 1\nstop\n");
+        // The box's answer comes among the lines, wherever the timer fell.
+        std::string notes = ReadFile(notes_);
+        const size_t answer = notes.find("box 1\n");
+        ASSERT_NE(answer, std::string::npos) << notes;
+        EXPECT_EQ(notes.erase(answer, 6), "l0\nl1\nl2\nl3\nl4\nstop\n");
         const std::string logged = ReadFile(log);
         EXPECT_NE(logged.find("l4"), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.lost), std::string::npos) << logged;
@@ -111,8 +103,10 @@ TEST_F(QuestionsAfterASignalTest, ADocumentThatCannotBeReadAfterTheSignalIsNamed
     Program program({fifo.string()}, errors);
     // The open for writing succeeds once the program has opened the FIFO to read it.
     int writer = -1;
-    ASSERT_TRUE(WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
-        << "the program never opened the document: errno " << errno;
+    ASSERT_TRUE(WaitFor([&] {
+        return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
+    })) << "the program never opened the document: errno "
+        << errno;
     program.Signal(SIGTERM);
     EXPECT_FALSE(program.Wait(500ms).has_value());
     const std::string text = "this is no configuration\n";

@@ -34,7 +34,8 @@ TEST(EndingProgramDialogsTest, OnceTheProgramIsEndingBoxesAnswerUnshownAndTellSt
         };
         testing::internal::CaptureStderr();
         for (const auto& box : boxes) {
-            EXPECT_EQ(wxMessageBox("The question\nasked", "Calvaro Dravik", box.style), box.answer) << box.style;
+            EXPECT_EQ(wxMessageBox("The question\nasked", "Calvaro Dravik", box.style), box.answer)
+                << box.style;
         }
         wxDialog other(nullptr, wxID_ANY, "Preferences");
         EXPECT_EQ(other.ShowModal(), wxID_CANCEL);

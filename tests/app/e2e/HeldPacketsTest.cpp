@@ -1,0 +1,213 @@
+// Packets held for the scripts while a handler's box was open, in the built program under its own
+// Xvfb with a window manager: the window answers while they are worked off, and the end after a
+// signal lets them reach OnData.
+#include <gtest/gtest.h>
+
+#include "tests/app/e2e/ProgramUnderTest.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace e2e;
+
+constexpr const char* kMainWindowTitle = "Demo.DKI - Calvaro Dravik";
+// The caption of the program's message boxes, the script's and its own.
+constexpr const char* kBoxTitle = "Calvaro Dravik";
+
+class HeldPacketsTest : public ProgramTest {
+protected:
+    fs::path notes_ = folder_.Path() / "notes.txt";
+};
+
+// The log on; OnData notes each packet and opens a box for the line "BOX"; lines come while the box
+// is open (they wait in the connector, whose delivery waits for the handler), and so does the
+// signal. Once the operator has answered, the lines delivered before the stop reach OnData, in order,
+// before OnStop, as they would before Exit: the log and OnData have the same lines.
+TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
+    TcpPeer peer;
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.Common.AutoStart = 1;
+        UseLinePeer(settings, peer);
+        settings.Varnex.Recover = 0;
+        settings.Varnex.ConnectionRetries = 0;
+        UseFixedLog(settings, folder_.Path());
+        UseScripts(
+            settings, NoteFunction(notes_),
+            "Note(DATA);\nif (DATA == 'BOX') {\n  Note('answer ' + MessageBox('hold on', MB_OKCANCEL));\n}",
+            "Note('stop');");
+    });
+    Program program({document.string()});
+    ASSERT_TRUE(peer.Accept(10s));
+    peer.Send("l0\r\nl1\r\nBOX\r\n");
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    peer.Send("l3\r\nl4\r\nl5\r\nl6\r\nl7\r\n");
+    program.Signal(SIGTERM);
+    EXPECT_FALSE(program.Wait(1s).has_value());
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    EXPECT_EQ(program.Wait(10s), 0);
+
+    // The log's lines without their "hh:mm:ss - " stamps.
+    std::string logged;
+    const std::string log = ReadFile(folder_.Path() / "packets.log");
+    for (size_t line = 0; line < log.size();) {
+        const size_t end = log.find('\n', line);
+        logged += log.substr(line + 11, end - line - 11 + 1);
+        line = end + 1;
+    }
+    ASSERT_EQ(logged.rfind("l0\nl1\nBOX\n", 0), 0u) << logged;
+    const std::string after = logged.substr(std::string("l0\nl1\nBOX\n").size());
+    EXPECT_EQ(ReadFile(notes_), "l0\nl1\nBOX\nanswer 1\n" + after + "stop\n");
+    std::cout << "delivered after the box: " << after.size() / 3 << " of 5 lines\n";
+    EXPECT_FALSE(TemporaryLogLeft());
+}
+
+// A peer that sends numbered lines of 1000 bytes as fast as the connection takes them, on a thread of
+// its own, until the connection ends. It is held back while no line has left for a second.
+class FloodingPeer {
+public:
+    explicit FloodingPeer(TcpPeer& peer) : peer_(peer), thread_([this] { Run(); }) {}
+    ~FloodingPeer() {
+        peer_.EndConnection();
+        thread_.join();
+    }
+    bool HeldBack() const {
+        return std::chrono::steady_clock::now() - std::chrono::steady_clock::time_point(lastSent_.load()) >
+               1s;
+    }
+
+private:
+    void Run() {
+        std::string line(1000, 'x');
+        line += "\r\n";
+        char number[16];
+        for (int sent = 0;; ++sent) {
+            std::snprintf(number, sizeof number, "%09d", sent);
+            line.replace(0, 9, number);
+            if (!peer_.TrySend(line)) {
+                return;
+            }
+            lastSent_ = std::chrono::steady_clock::now().time_since_epoch();
+        }
+    }
+
+    TcpPeer& peer_;
+    std::atomic<std::chrono::steady_clock::duration> lastSent_{
+        std::chrono::steady_clock::now().time_since_epoch()};
+    std::thread thread_;
+};
+
+// A box of a handler (OnTimer's: the packets are shown and wait for OnData; OnStart's: they wait for
+// the start to end) stays open until the flooding peer is held back, so that the program holds as much
+// as it takes, some 15,000 lines: OnData, a millisecond a line, then needs a while to work them off.
+// Meanwhile the close box shows its question at once and the window repaints. A signal then ends the
+// program within seconds: OnData got the lines in order, from the first, until the stop; of the lines
+// the log holds, the stop says on stderr how many OnData did not get.
+struct BoxCase {
+    const char* name;
+    const char* onStart;
+    const char* onTimer;
+};
+void PrintTo(const BoxCase& box, std::ostream* out) {
+    *out << box.name;
+}
+
+class HeldPacketsWindowTest : public HeldPacketsTest, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(HeldPacketsWindowTest, TheWindowAnswersWhileHeldPacketsAreWorkedOff) {
+    const BoxCase& c = GetParam();
+    TcpPeer peer;
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        settings.Common.AutoStart = 1;
+        UseLinePeer(settings, peer);
+        settings.Varnex.NoOfBytes = 1002;
+        settings.Varnex.Recover = 0;
+        settings.Varnex.ConnectionRetries = 0;
+        UseFixedLog(settings, folder_.Path());
+        // A millisecond a line; every 200th is noted.
+        UseScripts(settings, NoteFunction(notes_) + "var last = -1, count = 0, bad = 0;",
+                   "var busyUntil = Date.now() + 1;\n"
+                   "while (Date.now() < busyUntil) {}\n"
+                   "var n = parseInt(DATA, 10);\n"
+                   "if (n != last + 1) bad++;\n"
+                   "last = n;\n"
+                   "if (++count % 200 == 0) Note('at ' + count);",
+                   "Note('stop ' + count + ' bad ' + bad);");
+        settings.JavaScript.OnStart = c.onStart;
+        settings.JavaScript.OnTimer = c.onTimer;
+    });
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({document.string()}, errors);
+    ASSERT_TRUE(peer.Accept(10s));
+    FloodingPeer flood(peer);
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return flood.HeldBack(); }, 60s));
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(notes_).find("at ") != std::string::npos; }));
+
+    const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    ASSERT_NE(client, 0u);
+    const auto requested = std::chrono::steady_clock::now();
+    screen_.RequestClose(client);
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }, 2s)) << "no question within 2 s";
+    std::cout << c.name << ": the question came after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       requested)
+                     .count()
+              << " ms\n";
+    // No: the acquisition goes on.
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+
+    // A window comes and goes over the tool bar while the backlog is worked off; the program
+    // paints it again.
+    const auto [left, top, right, bottom] = screen_.ClientArea(client);
+    const int coverX = left + 5;
+    const int coverY = top + 25;
+    const std::vector<unsigned long> before = screen_.Pixels(coverX, coverY, 120, 60);
+    ASSERT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
+    screen_.CoverFor(coverX, coverY, 0xFF00FF, 300ms);
+    EXPECT_TRUE(WaitFor([&] { return screen_.Pixels(coverX, coverY, 120, 60) == before; }, 1s))
+        << "the window was not repainted";
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+    const std::string notes = ReadFile(notes_);
+    const size_t stop = notes.rfind("stop ");
+    ASSERT_NE(stop, std::string::npos) << notes;
+    int count = 0;
+    int bad = -1;
+    ASSERT_EQ(std::sscanf(notes.c_str() + stop, "stop %d bad %d", &count, &bad), 2) << notes;
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(count, 200);
+    // The log holds every line shown: those OnData did not get, the stop counted on stderr.
+    const std::string told = ReadFile(errors);
+    int dropped = 0;
+    if (const size_t said = told.find("dravik: OnData did not get "); said != std::string::npos) {
+        ASSERT_EQ(std::sscanf(told.c_str() + said, "dravik: OnData did not get %d", &dropped), 1) << told;
+    }
+    const std::string logged = ReadFile(folder_.Path() / "packets.log");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), count + dropped) << told;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, HeldPacketsWindowTest,
+    testing::Values(BoxCase{"OnTimer", "SetTimer(1);", "KillTimer();\nMessageBox('hold on');"},
+                    BoxCase{"OnStart", "MessageBox('hold on');", ""}),
+    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+} // namespace
