@@ -14,13 +14,6 @@ namespace {
 // As many links as the kernel follows in one path.
 constexpr int kMostLinks = 40;
 
-// The folder part of `path` with its closing slash, so that a name joins it as a path: "./" for a
-// name without one, which is in the working folder.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // A link and then the removal of the old name: the link fails when the new name is taken.
 int LinkAndUnlink(const std::string& from, const std::string& to) {
     if (link(from.c_str(), to.c_str()) != 0) {
@@ -32,6 +25,11 @@ int LinkAndUnlink(const std::string& from, const std::string& to) {
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
 
 std::optional<std::string> FollowLinks(const std::string& path) {
     std::string current = path;

@@ -9,6 +9,10 @@ namespace platform {
 // The steps every replacement of a file by a new one shares: finding the file a name stands for,
 // handing the new file the old one's owner, and renaming it into place durably.
 
+// The folder part of `path` with its closing slash, so that a name joins it as a path: "./" for a
+// name without one, which is in the working folder.
+std::string FolderOf(const std::string& path);
+
 // The file a save of `path` writes: where a symbolic link at `path` points, through a chain of
 // links (a relative one read from its link's folder), whether or not that file exists; `path`
 // itself when it is no link. nullopt with errno set when a link cannot be read or the chain is

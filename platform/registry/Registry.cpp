@@ -39,7 +39,7 @@ UniqueFd LockExclusively(const std::string& lockPath) {
 
 bool EnsureParentFolder(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::filesystem::create_directories(FolderOf(path), error);
     return !error || Fail(ErrorFromErrno(error.value()));
 }
 

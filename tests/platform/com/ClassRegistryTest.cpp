@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -99,6 +100,22 @@ TEST_F(ClassRegistry, RegsvrRegistersAndCoCreateInstanceCreates) {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(u"ComTest.Target", &clsid), CO_E_CLASSSTRING);
     });
+}
+
+// A registry named without a folder is the file of that name in the working folder regsvr runs in.
+TEST_F(ClassRegistry, RegsvrWritesARegistryNamedWithoutAFolderInTheWorkingFolder) {
+    const testing_support::ScopedCurrentDir inFolder(folder_.Path());
+    const testing_support::ScopedEnv relative("DRAVIK_REGISTRY", "reg.ini");
+    const platform::Registry registry((folder_.Path() / "reg.ini").string());
+    const std::string serverKey =
+        ClassesRootKey("CLSID\\" + GuidToString(CLSID_TestTarget) + "\\InprocServer32");
+
+    ASSERT_EQ(Regsvr(COM_TEST_COMPONENT), 0);
+    EXPECT_EQ(registry.GetString(serverKey, ""), std::string(COM_TEST_COMPONENT));
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "reg.ini.lock"));
+
+    ASSERT_EQ(Regsvr(std::string("-u ") + COM_TEST_COMPONENT), 0);
+    EXPECT_FALSE(registry.KeyExists(serverKey));
 }
 
 TEST_F(ClassRegistry, RegsvrReportsWhatItCannotDo) {

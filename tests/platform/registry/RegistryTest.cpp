@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -147,6 +148,48 @@ TEST_F(RegistryTest, AChangeThroughALinkWritesTheFileItPointsTo) {
     EXPECT_TRUE(fs::is_symlink(path_));
     EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "v"), "first");
     EXPECT_EQ(Registry(kept.string()).GetString("Software\\Calvaro", "w"), "second");
+}
+
+// A registry named without a folder, or by a relative path, is in the working folder: it is written
+// and read there, and its lock is beside the file written.
+TEST(RegistryRelativeName, IsInTheWorkingFolder) {
+    const struct {
+        std::string name;
+        std::string link; // where a link of that name points, when the name is a link
+        std::string file; // the file written, below the working folder
+    } cases[] = {
+        {"reg.ini", "", "reg.ini"},
+        {"profile/reg.ini", "", "profile/reg.ini"},
+        {"linked.ini", "kept/reg.ini", "kept/reg.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing_support::ScopedTempDir working;
+        const testing_support::ScopedCurrentDir inFolder(working.Path());
+        std::set<fs::path> expected = {c.file, c.file + ".lock"};
+        if (!c.link.empty()) {
+            fs::create_directories(working.Path() / fs::path(c.link).parent_path());
+            fs::create_symlink(c.link, working.Path() / c.name);
+            expected.insert(c.name);
+        }
+
+        Registry registry(c.name);
+        SetLastError(0);
+        ASSERT_TRUE(registry.SetString("Software\\Calvaro", "v", "first")) << GetLastError();
+        ASSERT_TRUE(registry.SetDword("Software\\Calvaro", "w", 2)) << GetLastError();
+
+        EXPECT_EQ(registry.GetString("Software\\Calvaro", "v"), "first");
+        const Registry byFullPath((working.Path() / c.file).string());
+        EXPECT_EQ(byFullPath.GetString("Software\\Calvaro", "v"), "first");
+        EXPECT_EQ(byFullPath.GetDword("Software\\Calvaro", "w"), 2u);
+        std::set<fs::path> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(working.Path())) {
+            if (entry.is_symlink() || !entry.is_directory()) {
+                files.insert(entry.path().lexically_relative(working.Path()));
+            }
+        }
+        EXPECT_EQ(files, expected) << "the file, its lock beside it and nothing else";
+    }
 }
 
 // Whether process `pid` waits for a flock another open file holds: the kernel lists each waiter
