@@ -4,6 +4,7 @@
 #include "platform/files/NewFileMode.h"
 #include "platform/files/WholeFile.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/ChildSignals.h"
 #include "platform/system/ModulePath.h"
 
 #include <glib.h>
@@ -69,6 +70,11 @@ std::vector<std::vector<std::string>> MimeCommands(const fs::path& mimeFile, boo
             {"xdg-mime", "default", kDesktopEntry, kMimeType}};
 }
 
+// The desktop tools begin with the default signal state, not the one this program keeps for itself.
+void ResetSignalsOfTool(gpointer) {
+    platform::ResetSignalsInChild();
+}
+
 bool RunAndWait(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& argument : command) {
@@ -80,7 +86,7 @@ bool RunAndWait(const std::vector<std::string>& command) {
         g_spawn_sync(nullptr, argv.data(), nullptr,
                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                               G_SPAWN_STDERR_TO_DEV_NULL),
-                     nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+                     ResetSignalsOfTool, nullptr, nullptr, nullptr, &status, nullptr);
     return started && g_spawn_check_wait_status(status, nullptr);
 }
 
@@ -111,7 +117,7 @@ void RunChain(std::vector<std::vector<std::string>> commands) {
     if (!g_spawn_async(nullptr, argv.data(), nullptr,
                        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
                                                 G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                       nullptr, nullptr, &pid, nullptr)) {
+                       ResetSignalsOfTool, nullptr, &pid, nullptr)) {
         return;
     }
     auto* rest = new std::vector<std::vector<std::string>>(std::move(commands));

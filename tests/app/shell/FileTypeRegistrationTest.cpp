@@ -1,8 +1,14 @@
 #include "app/shell/FileTypeRegistration.h"
+#include "tests/support/SignalReport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -33,6 +39,42 @@ TEST(FileTypeRegistrationTest, TheDesktopEntryWithoutDataHomeGoesUnderTheHomeFol
         const ScopedEnv home("HOME", c.home);
         EXPECT_EQ(file_type_registration::DesktopEntryPath(),
                   c.folder + "/.local/share/applications/dravik.desktop");
+    }
+}
+
+// The desktop tools the registration starts, waited for or in the background, begin with every
+// signal at its default action and none blocked, whatever the program ignores for itself (a tool
+// would get EFBIG past a file-size limit instead of SIGXFSZ) or the starting thread blocks.
+TEST(FileTypeRegistrationTest, TheDesktopToolsBeginWithTheDefaultSignalState) {
+    const std::string executable = "/opt/dravik/bin/dravik";
+    const struct {
+        const char* step;
+        std::function<bool()> run;
+    } cases[] = {
+        {"register", [&] { return file_type_registration::Register(executable); }},
+        {"unregister", [] { return file_type_registration::Unregister(); }},
+        {"register in the background",
+         [&] {
+             file_type_registration::RegisterInBackground(executable);
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const testing_support::SignalReportingProgram xdgMime("xdg-mime");
+        const ScopedEnv path("PATH", xdgMime.Folder().string() + ":" + std::getenv("PATH"));
+        const testing_support::ScopedHostSignalState host;
+        ASSERT_TRUE(c.run());
+        // The background tools start and are reaped from the main loop, which the program runs.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!xdgMime.Report() && std::chrono::steady_clock::now() < end) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(5000);
+        }
+        const auto masks = xdgMime.Report();
+        ASSERT_TRUE(masks) << "xdg-mime was not started";
+        EXPECT_EQ(masks->ignored, 0u) << std::hex << masks->ignored;
+        EXPECT_EQ(masks->blocked, 0u) << std::hex << masks->blocked;
     }
 }
 
