@@ -3,108 +3,143 @@
 #include "app/ProgramTitle.h"
 #include "app/WxAnsiText.h"
 
-#include <wx/msgdlg.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
-enum Buttons {
-    kOk = 0,
-    kOkCancel = 1,
-    kAbortRetryIgnore = 2,
-    kYesNoCancel = 3,
-    kYesNo = 4,
-    kRetryCancel = 5
+// A button of the box: the toolkit's id for it, so that a button press reads the same to anyone
+// watching the box's modal loop, its label and the MB_RET_ value it answers.
+struct BoxButton {
+    int id;
+    const char* label;
+    int result;
 };
-enum Result {
-    kRetOk = 1,
-    kRetCancel = 2,
-    kRetAbort = 3,
-    kRetRetry = 4,
-    kRetIgnore = 5,
-    kRetYes = 6,
-    kRetNo = 7
+
+constexpr BoxButton kOk{wxID_OK, "OK", 1};
+constexpr BoxButton kCancel{wxID_CANCEL, "Cancel", 2};
+constexpr BoxButton kAbort{wxID_ABORT, "&Abort", 3};
+constexpr BoxButton kRetry{wxID_RETRY, "&Retry", 4};
+constexpr BoxButton kIgnore{wxID_IGNORE, "&Ignore", 5};
+constexpr BoxButton kYes{wxID_YES, "&Yes", 6};
+constexpr BoxButton kNo{wxID_NO, "&No", 7};
+
+// What a box with one of the system's button sets offers: its buttons in the order the flags
+// number them (MB_DEFBUTTON1, 2, 3), the order in which they stand from left to right (the
+// toolkit's: the affirmative answer at the right end, Cancel before it; Abort, Retry, Ignore as
+// they are named), and the answer of a box that nobody answers with a button, closed or never
+// shown since the program is ending: Cancel where the box has it, else the answer that lets the
+// least go on (OK, the only one, for an OK box; No; Abort). Nothing else comes back from a box.
+struct ButtonSet {
+    std::array<BoxButton, 3> numbered;
+    std::array<int, 3> leftToRight; // indices into `numbered`
+    size_t count;
+    BoxButton unanswered;
+
+    std::span<const BoxButton> Buttons() const { return {numbered.data(), count}; }
 };
+
+// Indexed by the button set of the flags: MB_OK 0, MB_OKCANCEL 1, MB_ABORTRETRYIGNORE 2,
+// MB_YESNOCANCEL 3, MB_YESNO 4, MB_RETRYCANCEL 5.
+constexpr ButtonSet kButtonSets[] = {
+    {{kOk}, {0}, 1, kOk},
+    {{kOk, kCancel}, {1, 0}, 2, kCancel},
+    {{kAbort, kRetry, kIgnore}, {0, 1, 2}, 3, kAbort},
+    {{kYes, kNo, kCancel}, {1, 2, 0}, 3, kCancel},
+    {{kYes, kNo}, {1, 0}, 2, kNo},
+    {{kRetry, kCancel}, {1, 0}, 2, kCancel},
+};
+
 constexpr int kButtonsMask = 0x0F;
 constexpr int kIconMask = 0xF0;
 constexpr int kDefaultButtonMask = 0xF00;
-constexpr int kDefaultButton2 = 0x100;
-constexpr int kDefaultButton3 = 0x200;
-
-long IconStyle(int flags) {
-    switch (flags & kIconMask) {
-    case 16:
-        return wxICON_ERROR;
-    case 32:
-        return wxICON_QUESTION;
-    case 48:
-        return wxICON_WARNING;
-    case 64:
-        return wxICON_INFORMATION;
-    default:
-        return 0;
-    }
-}
-
-long ButtonStyle(int buttons, int defaultButton) {
-    switch (buttons) {
-    case kOkCancel:
-    case kRetryCancel:
-        return wxOK | wxCANCEL | (defaultButton == kDefaultButton2 ? wxCANCEL_DEFAULT : 0);
-    case kAbortRetryIgnore:
-    case kYesNoCancel:
-        return wxYES_NO | wxCANCEL |
-               (defaultButton == kDefaultButton2   ? wxNO_DEFAULT
-                : defaultButton == kDefaultButton3 ? wxCANCEL_DEFAULT
-                                                   : 0);
-    case kYesNo:
-        return wxYES_NO | (defaultButton == kDefaultButton2 ? wxNO_DEFAULT : 0);
-    default:
-        return wxOK;
-    }
-}
-
-int ResultOf(int buttons, int answer) {
-    switch (answer) {
-    case wxID_YES:
-        return buttons == kAbortRetryIgnore ? kRetAbort : kRetYes;
-    case wxID_NO:
-        return buttons == kAbortRetryIgnore ? kRetRetry : kRetNo;
-    case wxID_CANCEL:
-        return buttons == kAbortRetryIgnore ? kRetIgnore : kRetCancel;
-    default:
-        return buttons == kRetryCancel ? kRetRetry : kRetOk;
-    }
-}
+constexpr int kDefaultButtonShift = 8;
 
 // A button set the system does not know shows OK alone.
-int ButtonsOf(int flags) {
-    const int buttons = flags & kButtonsMask;
-    return buttons > kRetryCancel ? kOk : buttons;
+const ButtonSet& ButtonSetOf(int flags) {
+    const auto buttons = static_cast<size_t>(flags & kButtonsMask);
+    return kButtonSets[buttons < std::size(kButtonSets) ? buttons : 0];
+}
+
+// The default button the flags name; one beyond the set's buttons is the first.
+size_t DefaultButtonOf(const ButtonSet& set, int flags) {
+    const auto named = static_cast<size_t>((flags & kDefaultButtonMask) >> kDefaultButtonShift);
+    return named < set.count ? named : 0;
+}
+
+wxArtID IconOf(int flags) {
+    switch (flags & kIconMask) {
+    case 16:
+        return wxART_ERROR;
+    case 32:
+        return wxART_QUESTION;
+    case 48:
+        return wxART_WARNING;
+    case 64:
+        return wxART_INFORMATION;
+    default:
+        return {};
+    }
+}
+
+int ResultOf(const ButtonSet& set, int answer) {
+    const std::span<const BoxButton> buttons = set.Buttons();
+    const auto pressed = std::find_if(buttons.begin(), buttons.end(),
+                                      [answer](const BoxButton& button) { return button.id == answer; });
+    return pressed != buttons.end() ? pressed->result : set.unanswered.result;
 }
 
 } // namespace
 
 int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags) {
-    const int buttons = ButtonsOf(flags);
-    wxMessageDialog box(parent, AnsiToWx(ansiText), kProgramTitle,
-                        ButtonStyle(buttons, flags & kDefaultButtonMask) | IconStyle(flags));
-    if (buttons == kAbortRetryIgnore) {
-        box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
-    } else if (buttons == kRetryCancel) {
-        box.SetOKCancelLabels("&Retry", wxMessageDialog::ButtonLabel(wxID_CANCEL));
+    const ButtonSet& set = ButtonSetOf(flags);
+    wxDialog box(parent, wxID_ANY, kProgramTitle);
+
+    auto* content = new wxBoxSizer(wxHORIZONTAL);
+    if (const wxArtID icon = IconOf(flags); !icon.empty()) {
+        content->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)),
+                     wxSizerFlags().Top().DoubleBorder(wxRIGHT));
     }
-    return ResultOf(buttons, box.ShowModal());
+    auto* text = new wxStaticText(&box, wxID_ANY, wxString());
+    // The script's text as it is: an '&' in it is no mnemonic.
+    text->SetLabelText(AnsiToWx(ansiText));
+    text->Wrap(box.ConvertDialogToPixels(wxSize(240, 0)).x);
+    content->Add(text, wxSizerFlags(1).CentreVertical());
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    const size_t defaultButton = DefaultButtonOf(set, flags);
+    for (const int index : std::span(set.leftToRight.data(), set.count)) {
+        const BoxButton& button = set.numbered[static_cast<size_t>(index)];
+        auto* shown = new wxButton(&box, button.id, button.label);
+        row->Add(shown, wxSizerFlags().Border(wxLEFT));
+        if (static_cast<size_t>(index) == defaultButton) {
+            shown->SetDefault();
+            shown->SetFocus();
+        }
+    }
+    // Each button ends the box with its own id. Escape and the window manager's close press the
+    // button of the answer nobody gave, so a box closed without a button answers only what it
+    // offers, and as it answers when it is never shown.
+    box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent& event) { box.EndModal(event.GetId()); });
+    box.SetEscapeId(set.unanswered.id);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(content, wxSizerFlags(1).Expand().DoubleBorder(wxALL));
+    column->Add(row, wxSizerFlags().Expand().DoubleBorder(wxLEFT | wxRIGHT | wxBOTTOM));
+    box.SetSizerAndFit(column);
+    box.CentreOnParent();
+    return ResultOf(set, box.ShowModal());
 }
 
 int UnansweredScriptMessageBoxResult(int flags) {
-    switch (ButtonsOf(flags)) {
-    case kOk:
-        return kRetOk;
-    case kAbortRetryIgnore:
-        return kRetAbort;
-    case kYesNo:
-        return kRetNo;
-    default:
-        return kRetCancel;
-    }
+    return ButtonSetOf(flags).unanswered.result;
 }

@@ -56,6 +56,33 @@ bool IsShownWithASize(Display* display, Window window) {
            attributes.width > 4 && attributes.height > 4;
 }
 
+// The square buttons openbox draws in the title bar of the client window's frame, left to right.
+// The default layout "NLIMC" gives the window icon and the label, then iconify, maximise and close
+// at the right end, each only where the window allows it: close always ends the row.
+std::vector<Window> TitleBarButtonsOf(Display* display, Window client) {
+    const Window frame = ParentOf(display, client);
+    for (const Window bar : frame == 0 ? std::vector<Window>{} : ChildrenOf(display, frame)) {
+        std::vector<std::pair<int, Window>> buttons;
+        for (const Window child : ChildrenOf(display, bar)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, child, &attributes) != 0 &&
+                attributes.map_state == IsViewable && attributes.width == attributes.height &&
+                attributes.width >= 8) {
+                buttons.emplace_back(attributes.x, child);
+            }
+        }
+        if (!buttons.empty()) {
+            std::sort(buttons.begin(), buttons.end());
+            std::vector<Window> result;
+            for (const auto& button : buttons) {
+                result.push_back(button.second);
+            }
+            return result;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Window FindWindowNamed(Display* display, Window from, const std::string& name) {
@@ -85,27 +112,25 @@ Window EmbeddedIconOf(Display* display, Window host) {
     return current == host ? 0 : current;
 }
 
+ScreenPoint ScreenCentreOf(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    ScreenPoint centre{};
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &centre.x, &centre.y, &child);
+    return centre;
+}
+
 Window IconifyButtonOf(Display* display, Window client) {
-    // openbox puts the client into its frame, whose title bar holds the buttons of the default
-    // layout "NLIMC": the window icon and the label, then iconify, maximise and close at the right
-    // end. Iconify is the third square button from the right.
-    const Window frame = ParentOf(display, client);
-    for (const Window bar : frame == 0 ? std::vector<Window>{} : ChildrenOf(display, frame)) {
-        std::vector<std::pair<int, Window>> buttons;
-        for (const Window child : ChildrenOf(display, bar)) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, child, &attributes) != 0 &&
-                attributes.map_state == IsViewable && attributes.width == attributes.height &&
-                attributes.width >= 8) {
-                buttons.emplace_back(attributes.x, child);
-            }
-        }
-        if (buttons.size() >= 3) {
-            std::sort(buttons.begin(), buttons.end());
-            return buttons[buttons.size() - 3].second;
-        }
-    }
-    return 0;
+    // Iconify is the third square button from the right.
+    const std::vector<Window> buttons = TitleBarButtonsOf(display, client);
+    return buttons.size() >= 3 ? buttons[buttons.size() - 3] : 0;
+}
+
+Window CloseButtonOf(Display* display, Window client) {
+    const std::vector<Window> buttons = TitleBarButtonsOf(display, client);
+    return buttons.empty() ? 0 : buttons.back();
 }
 
 } // namespace testing_support

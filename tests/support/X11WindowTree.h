@@ -14,7 +14,16 @@ Window FindWindowNamed(Display* display, Window from, const std::string& name);
 // the first such child at each level; 0 when nothing is embedded.
 Window EmbeddedIconOf(Display* display, Window host);
 
+struct ScreenPoint {
+    int x;
+    int y;
+};
+// The centre of a window in screen coordinates.
+ScreenPoint ScreenCentreOf(Display* display, Window window);
+
 // The iconify button openbox draws in the title bar of the client window, 0 when there is none.
 Window IconifyButtonOf(Display* display, Window client);
+// The close button of that title bar, 0 when there is none.
+Window CloseButtonOf(Display* display, Window client);
 
 } // namespace testing_support

@@ -479,13 +479,7 @@ void Screen::CoverFor(int x, int y, unsigned long colour, std::chrono::milliseco
 }
 
 void Screen::MoveToCentreOf(Window window) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
-                          attributes.height / 2, &x, &y, &child);
+    const auto [x, y] = testing_support::ScreenCentreOf(display_, window);
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
 }
 

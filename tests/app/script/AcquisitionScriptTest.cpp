@@ -1,6 +1,7 @@
 #include "app/script/AcquisitionScript.h"
 #include "app/document/JavaScriptSettings.h"
 #include "scripthost/ScriptTermination.h"
+#include "tests/app/script/EvaluatingScripts.h"
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cctype>
@@ -23,22 +25,6 @@ namespace {
 
 using namespace script_test;
 using testing_support::ScopedModalAnswers;
-
-// Scripting on, every section empty.
-CJavaScriptSettings EmptyScripts() {
-    CJavaScriptSettings settings;
-    settings.Enabled = 1;
-    settings.TraceLevel = 0;
-    return settings;
-}
-
-// A handler that evaluates each packet as an expression and reports its value (or what it threw),
-// so that tests call the script functions through real packets.
-CJavaScriptSettings EvaluatingScripts() {
-    CJavaScriptSettings settings = EmptyScripts();
-    settings.OnData = "try { NotifyInfo(String(eval(DATA))); } catch (e) { NotifyError(e.message); }";
-    return settings;
-}
 
 // The dialog that runs modally now, or null.
 wxDialog* ModalDialog() {
@@ -292,23 +278,34 @@ TEST_F(AcquisitionScriptTest, MessageBoxAnswersAsTheSystemBoxWould) {
         const char* call;
         int answer;
         const char* result;
+        const char* text;
     };
     const Case cases[] = {
-        {"MessageBox(42)", wxID_OK, "1"},
-        {"MessageBox('Go?', MB_YESNO | MB_ICONQUESTION)", wxID_NO, "7"},
-        {"MessageBox('Go?', MB_YESNOCANCEL)", wxID_CANCEL, "2"},
-        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_YES, "3"},
-        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_NO, "4"},
-        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_CANCEL, "5"},
-        {"MessageBox('Again', MB_RETRYCANCEL)", wxID_OK, "4"},
-        {"MessageBox('Fine', 'not flags')", wxID_OK, "1"},
+        {"MessageBox(42)", wxID_OK, "1", "42"},
+        {"MessageBox('Go?', MB_YESNO | MB_ICONQUESTION)", wxID_NO, "7", "Go?"},
+        {"MessageBox('Go?', MB_YESNOCANCEL)", wxID_CANCEL, "2", "Go?"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_ABORT, "3", "Disk"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_RETRY, "4", "Disk"},
+        {"MessageBox('Disk', MB_ABORTRETRYIGNORE)", wxID_IGNORE, "5", "Disk"},
+        {"MessageBox('Again', MB_RETRYCANCEL)", wxID_RETRY, "4", "Again"},
+        {"MessageBox('Fine', 'not flags')", wxID_OK, "1", "Fine"},
+        // An end the box does not offer (an unexpected dialog cancelled) is its unanswered answer.
+        {"MessageBox('Go?', MB_YESNO)", wxID_CANCEL, "7", "Go?"},
     };
     for (const Case& c : cases) {
-        answers.Answer(c.answer);
+        wxString text;
+        answers.Answer([&](wxDialog& box) {
+            for (wxWindow* child : box.GetChildren()) {
+                if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+                    text += label->GetLabelText();
+                }
+            }
+            return c.answer;
+        });
         EXPECT_EQ(Evaluate(c.call), c.result) << c.call;
+        EXPECT_EQ(text, c.text) << c.call;
     }
     ASSERT_EQ(answers.Shown().size(), std::size(cases));
-    EXPECT_EQ(answers.Shown()[0].message, "42");
     EXPECT_EQ(answers.Shown()[0].title, "Calvaro Dravik");
 }
 

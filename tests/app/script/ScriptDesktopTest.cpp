@@ -1,7 +1,7 @@
-#include "app/document/JavaScriptSettings.h"
 #include "app/script/AcquisitionScript.h"
 #include "platform/x11/DisplayConnection.h"
 #include "platform/x11/WindowActivation.h"
+#include "tests/app/script/EvaluatingScripts.h"
 #include "tests/app/script/RecordingScriptView.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/RecordingOpener.h"
@@ -33,12 +33,7 @@ using testing_support::YieldUntil;
 // The program's scripts with a handler that evaluates each packet as an expression.
 class ScriptDesktopTest : public testing::Test {
 protected:
-    ScriptDesktopTest() {
-        CJavaScriptSettings settings;
-        settings.Enabled = 1;
-        settings.OnData = "try { NotifyInfo(String(eval(DATA))); } catch (e) { NotifyError(e.message); }";
-        EXPECT_TRUE(script_.Start(settings));
-    }
+    ScriptDesktopTest() { EXPECT_TRUE(script_.Start(EvaluatingScripts())); }
 
     std::string Evaluate(const std::string& expression) {
         view_.lines.clear();
