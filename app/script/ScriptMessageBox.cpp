@@ -40,7 +40,7 @@ constexpr BoxButton kNo{wxID_NO, "&No", 7};
 // least go on (OK, the only one, for an OK box; No; Abort). Nothing else comes back from a box.
 struct ButtonSet {
     std::array<BoxButton, 3> numbered;
-    std::array<int, 3> leftToRight; // indices into `numbered`
+    std::array<size_t, 3> leftToRight; // indices into `numbered`
     size_t count;
     BoxButton unanswered;
 
@@ -117,11 +117,11 @@ int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
     const size_t defaultButton = DefaultButtonOf(set, flags);
-    for (const int index : std::span(set.leftToRight.data(), set.count)) {
-        const BoxButton& button = set.numbered[static_cast<size_t>(index)];
+    for (const size_t index : std::span(set.leftToRight.data(), set.count)) {
+        const BoxButton& button = set.numbered[index];
         auto* shown = new wxButton(&box, button.id, button.label);
         row->Add(shown, wxSizerFlags().Border(wxLEFT));
-        if (static_cast<size_t>(index) == defaultButton) {
+        if (index == defaultButton) {
             shown->SetDefault();
             shown->SetFocus();
         }
