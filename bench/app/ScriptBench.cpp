@@ -1,6 +1,8 @@
 // The acquisition's scripts against the engine and the X server alone, in the same run:
 // - packets per second through CAcquisitionScript::RunOnData (a trivial OnData, logging off: DATA
 //   and DATARAW set and the handler run) against JSObjectCallAsFunction of the same function;
+// - packets per second of a backlog (packets held while a handler's box was open) worked off in
+//   slices from the main loop, against the same packets run one after another as they come;
 // - keystrokes per second of CKeyboard (method 2, no delay) against KeyPlayer alone sending the
 //   same key events, both typed into a receiving window and checked complete and in order, the
 //   best of five rounds each.
@@ -16,6 +18,11 @@
 #include "tests/platform/x11/KeyReceiver.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <glib.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,27 +61,75 @@ constexpr int kRounds = 5;
 constexpr const char* kPacket = "The quick brown fox jumps over the lazy dog.";
 constexpr const char* kHandler = "count++;";
 
-double PacketsThroughTheEngine(int packets) {
-    CCountingView view;
-    CAcquisitionScript script(view);
+// Starts the scripts with kHandler as OnData and `onTimer`.
+void StartScripts(CAcquisitionScript& script, const char* onTimer = "") {
     CJavaScriptSettings settings;
     settings.Enabled = 1;
     settings.TraceLevel = 0;
     settings.Global = "var count = 0;";
     settings.OnData = kHandler;
+    settings.OnTimer = onTimer;
     if (!script.Start(settings)) {
         std::printf("the scripts did not start\n");
         std::exit(1);
     }
+}
+
+void CheckNoErrors(const CCountingView& view) {
+    if (view.errors != 0) {
+        std::printf("OnData failed %d times\n", view.errors);
+        std::exit(1);
+    }
+}
+
+double PacketsThroughTheEngine(int packets) {
+    CCountingView view;
+    CAcquisitionScript script(view);
+    StartScripts(script);
     const auto start = Clock::now();
     for (int i = 0; i < packets; ++i) {
         script.RunOnData(kPacket);
     }
     const double seconds = Seconds(Clock::now() - start);
-    if (view.errors != 0) {
-        std::printf("OnData failed %d times\n", view.errors);
-        std::exit(1);
+    CheckNoErrors(view);
+    return packets / seconds;
+}
+
+// Answers the box OnTimer opens, once `packets` have come while it was open.
+class BacklogDuringABox final : public wxModalDialogHook {
+public:
+    BacklogDuringABox(CAcquisitionScript& script, int packets) : script_(script), packets_(packets) {
+        Register();
     }
+    ~BacklogDuringABox() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override {
+        for (int i = 0; i < packets_; ++i) {
+            script_.RunOnData(kPacket);
+        }
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    CAcquisitionScript& script_;
+    const int packets_;
+};
+
+// From the box's answer until OnData has had every packet, the main loop running meanwhile.
+double BacklogWorkedOff(int packets) {
+    CCountingView view;
+    CAcquisitionScript script(view);
+    StartScripts(script, "MessageBox('hold on');");
+    const BacklogDuringABox backlog(script, packets);
+    script.RunOnTimer();
+    const auto start = Clock::now();
+    while (script.HeldPackets().Bytes() != 0) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    CheckNoErrors(view);
     return packets / seconds;
 }
 
@@ -151,12 +206,22 @@ int main(int argc, char** argv) {
     PrepareScriptTermination();
     const int packets = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int characters = argc > 2 ? std::atoi(argv[2]) : 2000;
+    // The box of the backlog needs the toolkit.
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::printf("the display could not be opened\n");
+        return 1;
+    }
 
     const double throughEngine = PacketsThroughTheEngine(packets);
     const double direct = CallsOfTheSameFunction(packets);
     std::printf(
         "OnData packets/s: RunOnData %.0f, JSObjectCallAsFunction %.0f, ratio %.3f (goal >= 50000/s)\n",
         throughEngine, direct, throughEngine / direct);
+    const double backlog = BacklogWorkedOff(packets);
+    std::printf("OnData packets/s of a backlog: in slices from the main loop %.0f, one after another %.0f, "
+                "ratio %.3f (goal >= 0.9)\n",
+                backlog, throughEngine, backlog / throughEngine);
 
     const std::string text = TextOfLength(characters);
     // The X server's speed swings with the machine's load: each side keeps its best of several
