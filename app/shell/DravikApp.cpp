@@ -7,6 +7,7 @@
 #include "app/shell/ProgramDialogs.h"
 #include "app/shell/ShellStart.h"
 #include "app/shell/TerminationSignals.h"
+#include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
 #include "platform/com/MainContextSource.h"
 #include "scripthost/ScriptTermination.h"
@@ -15,6 +16,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +80,23 @@ void CDravikApp::WatchTerminationSignals() {
     // toolkit message box runs no loop of wx's own) and to the handler that opened it, a script's
     // among them, which the close must not pull from under them; it waits until they have ended.
     // Until the main loop runs, the start is still under way, and a box it opened runs the
-    // outermost loop. A script that holds the main loop is stopped by the signal itself.
+    // outermost loop. A script that holds the main loop is stopped by the signal itself. What the
+    // connector hands over meanwhile (the packets that waited for a box that has just closed) comes
+    // in first, so that the log and OnData have it as they would before Exit: the close waits until
+    // the loop has been free of them for a while, time for the connector's thread to hand over what
+    // it holds on a busy machine. A peer that keeps sending would keep calls waiting, hence the bound.
     closeOnSignal_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (!IsMainLoopRunning() || g_main_depth() > 1) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto apartment = CurrentThreadApartment();
+        const bool callsWait = apartment && apartment->HasPending() && now < takeInCallsUntil_;
+        if (!IsMainLoopRunning() || g_main_depth() > 1 || callsWait) {
+            loopFreeSince_.reset();
+            return;
+        }
+        if (!loopFreeSince_) {
+            loopFreeSince_ = now;
+        }
+        if (now - *loopFreeSince_ < kFreeLoopBeforeClose && now < takeInCallsUntil_) {
             return;
         }
         closeOnSignal_.Stop();
@@ -90,7 +106,12 @@ void CDravikApp::WatchTerminationSignals() {
             ExitMainLoop();
         }
     });
-    terminationSignals_ = std::make_unique<CTerminationSignals>([this] { closeOnSignal_.Start(50); });
+    terminationSignals_ = std::make_unique<CTerminationSignals>([this] {
+        if (!closeOnSignal_.IsRunning()) {
+            takeInCallsUntil_ = std::chrono::steady_clock::now() + kTakeInCallsAfterSignal;
+        }
+        closeOnSignal_.Start(50);
+    });
     endingProgramDialogs_ = std::make_unique<CEndingProgramDialogs>();
 }
 

@@ -5,7 +5,9 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class CEndingProgramDialogs;
 class CMainFrame;
@@ -35,6 +37,12 @@ private:
     std::unique_ptr<CTerminationSignals> terminationSignals_;
     std::unique_ptr<CEndingProgramDialogs> endingProgramDialogs_;
     wxTimer closeOnSignal_;
+    // How long the close after a signal lets the connector's calls come in first, and how long the
+    // loop must have been free of them.
+    static constexpr std::chrono::seconds kTakeInCallsAfterSignal{2};
+    static constexpr std::chrono::milliseconds kFreeLoopBeforeClose{250};
+    std::chrono::steady_clock::time_point takeInCallsUntil_;
+    std::optional<std::chrono::steady_clock::time_point> loopFreeSince_;
 };
 
 wxDECLARE_APP(CDravikApp);

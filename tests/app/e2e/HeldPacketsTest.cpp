@@ -37,8 +37,8 @@ protected:
 
 // The log on; OnData notes each packet and opens a box for the line "BOX"; lines come while the box
 // is open (they wait in the connector, whose delivery waits for the handler), and so does the
-// signal. Once the operator has answered, the lines delivered before the stop reach OnData, in order,
-// before OnStop, as they would before Exit: the log and OnData have the same lines.
+// signal. Once the operator has answered, those lines come in before the signal's stop and reach
+// OnData, in order, before OnStop, as they would before Exit; the log holds the same lines.
 TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
     TcpPeer peer;
     const fs::path document = Demo([&](CDocumentSettings& settings) {
@@ -62,18 +62,12 @@ TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
     EXPECT_EQ(program.Wait(10s), 0);
 
-    // The log's lines without their "hh:mm:ss - " stamps.
-    std::string logged;
-    const std::string log = ReadFile(folder_.Path() / "packets.log");
-    for (size_t line = 0; line < log.size();) {
-        const size_t end = log.find('\n', line);
-        logged += log.substr(line + 11, end - line - 11 + 1);
-        line = end + 1;
+    EXPECT_EQ(ReadFile(notes_), "l0\nl1\nBOX\nanswer 1\nl3\nl4\nl5\nl6\nl7\nstop\n");
+    const std::string logged = ReadFile(folder_.Path() / "packets.log");
+    for (const char* line : {"l0", "l1", "BOX", "l3", "l4", "l5", "l6", "l7"}) {
+        EXPECT_NE(logged.find(std::string(" - ") + line + "\n"), std::string::npos) << line << " in\n"
+                                                                                    << logged;
     }
-    ASSERT_EQ(logged.rfind("l0\nl1\nBOX\n", 0), 0u) << logged;
-    const std::string after = logged.substr(std::string("l0\nl1\nBOX\n").size());
-    EXPECT_EQ(ReadFile(notes_), "l0\nl1\nBOX\nanswer 1\n" + after + "stop\n");
-    std::cout << "delivered after the box: " << after.size() / 3 << " of 5 lines\n";
     EXPECT_FALSE(TemporaryLogLeft());
 }
 
