@@ -798,18 +798,11 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
         ASSERT_TRUE(WaitFor([&] { return ReadFile(notes) == "first\n"; }));
         std::this_thread::sleep_for(1s);
 
-        // A window comes and goes over the tool bar's first buttons; the program paints them
-        // again (the server alone would leave the cover's mark or a plain background).
-        const Window client = screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik");
+        // A window comes and goes over the tool bar's first buttons.
+        const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
         ASSERT_NE(client, 0u);
+        EXPECT_TRUE(screen_.RepaintsToolBarAfterACover(client)) << "the window was not repainted";
         const auto [left, top, right, bottom] = screen_.ClientArea(client);
-        const int coverX = left + 5;
-        const int coverY = top + 25;
-        const std::vector<unsigned long> before = screen_.Pixels(coverX, coverY, 120, 60);
-        ASSERT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
-        screen_.CoverFor(coverX, coverY, 0xFF00FF, 300ms);
-        EXPECT_TRUE(WaitFor([&] { return screen_.Pixels(coverX, coverY, 120, 60) == before; }, 1s))
-            << "the window was not repainted";
 
         // The Start/Stop button is the topmost thing in the column of buttons at the right edge.
         const int column = right - 30;

@@ -15,20 +15,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <set>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
-
-constexpr const char* kMainWindowTitle = "Demo.DKI - Calvaro Dravik";
-// The caption of the program's message boxes, the script's and its own.
-constexpr const char* kBoxTitle = "Calvaro Dravik";
 
 class HeldPacketsTest : public ProgramTest {
 protected:
@@ -167,16 +161,8 @@ TEST_P(HeldPacketsWindowTest, TheWindowAnswersWhileHeldPacketsAreWorkedOff) {
     // No: the acquisition goes on.
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
 
-    // A window comes and goes over the tool bar while the backlog is worked off; the program
-    // paints it again.
-    const auto [left, top, right, bottom] = screen_.ClientArea(client);
-    const int coverX = left + 5;
-    const int coverY = top + 25;
-    const std::vector<unsigned long> before = screen_.Pixels(coverX, coverY, 120, 60);
-    ASSERT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
-    screen_.CoverFor(coverX, coverY, 0xFF00FF, 300ms);
-    EXPECT_TRUE(WaitFor([&] { return screen_.Pixels(coverX, coverY, 120, 60) == before; }, 1s))
-        << "the window was not repainted";
+    // A window comes and goes over the tool bar while the backlog is worked off.
+    EXPECT_TRUE(screen_.RepaintsToolBarAfterACover(client)) << "the window was not repainted";
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);

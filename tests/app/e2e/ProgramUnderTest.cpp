@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -462,6 +463,16 @@ void Screen::ClickAt(int x, int y) {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+}
+
+bool Screen::RepaintsToolBarAfterACover(Window client) {
+    const auto [left, top, right, bottom] = ClientArea(client);
+    const int coverX = left + 5;
+    const int coverY = top + 25;
+    const std::vector<unsigned long> before = Pixels(coverX, coverY, 120, 60);
+    EXPECT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
+    CoverFor(coverX, coverY, 0xFF00FF, 300ms);
+    return WaitFor([&] { return Pixels(coverX, coverY, 120, 60) == before; }, 1s);
 }
 
 void Screen::CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time) {

@@ -21,6 +21,11 @@
 
 namespace e2e {
 
+// The main window of the program on its demo document, and the caption of its message boxes (its
+// own and its scripts').
+constexpr const char* kMainWindowTitle = "Demo.DKI - Calvaro Dravik";
+constexpr const char* kBoxTitle = "Calvaro Dravik";
+
 // True once `done` holds, looked at every 50 ms; false when it still does not after `bound`.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(10));
 
@@ -164,6 +169,9 @@ public:
     // Lays a window of one colour over a part of the screen for a while, as another program's
     // window that comes and goes.
     void CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time);
+    // Whether the client paints its tool bar's first buttons again within a second once a window
+    // laid over them has gone (the server alone would leave the cover's mark or a plain background).
+    bool RepaintsToolBarAfterACover(Window client);
 
 private:
     void MoveToCentreOf(Window window);

@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
 
-// The caption of the program's message boxes.
-constexpr const char* kBoxTitle = "Calvaro Dravik";
-
 class QuestionsAfterASignalTest : public ProgramTest {
 protected:
     fs::path notes_ = folder_.Path() / "notes.txt";

@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
 
-constexpr const char* kMainWindowTitle = "Demo.DKI - Calvaro Dravik";
-// The caption of the program's message boxes.
-constexpr const char* kBoxTitle = "Calvaro Dravik";
-
 class ScriptBoxesTest : public ProgramTest {
 protected:
     // The demo document (its test device sends a sentence every second) with these scripts, OnData
