@@ -9,7 +9,6 @@
 #include <bluetooth/sdp_lib.h>
 #include <cerrno>
 #include <memory>
-#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -21,20 +20,6 @@ struct SessionCloser {
     void operator()(sdp_session_t* session) const { sdp_close(session); }
 };
 using Session = std::unique_ptr<sdp_session_t, SessionCloser>;
-
-// Waits until the session's connection is made: 0 or an errno (ETIMEDOUT when time ran out).
-int AwaitSession(int fd, int32_t timeoutMs) {
-    pollfd entry{fd, POLLOUT, 0};
-    int ready = 0;
-    while ((ready = poll(&entry, 1, timeoutMs)) < 0 && errno == EINTR) {
-    }
-    if (ready <= 0) {
-        return ready == 0 ? ETIMEDOUT : errno;
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
-}
 
 // The RFCOMM channel of the first record that names one; 0 when none does.
 int ChannelOf(sdp_list_t* records) {
@@ -77,8 +62,17 @@ HRESULT CBluetoothOps::FindSerialPortChannel(const bdaddr_t& device, int32_t tim
     if (!session) {
         return ConnectFailureResult(errno);
     }
-    if (const int error = AwaitSession(sdp_get_socket(session.get()), deadline.RemainingMs())) {
-        return error == ETIMEDOUT ? kTimeout : ConnectFailureResult(error);
+    const int fd = sdp_get_socket(session.get());
+    switch (AwaitConnect(fd, deadline.RemainingMs())) {
+    case ConnectWait::Ended:
+        if (const int error = ConnectError(fd)) {
+            return ConnectFailureResult(error);
+        }
+        break;
+    case ConnectWait::TimeUp:
+        return kTimeout;
+    case ConnectWait::Failed:
+        return ConnectFailureResult(errno);
     }
     uuid_t serialPort;
     sdp_uuid16_create(&serialPort, SERIAL_PORT_SVCLASS_ID);

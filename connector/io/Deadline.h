@@ -2,15 +2,19 @@
 
 #include "platform/sync/HostEnding.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 // The end of a total time-out in milliseconds; a negative time-out has no end.
 class CDeadline {
 public:
-    explicit CDeadline(int32_t timeoutMs)
-        : infinite_(timeoutMs < 0),
-          end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+    explicit CDeadline(int32_t timeoutMs) : CDeadline(timeoutMs, timeoutMs < 0) {}
+
+    // A time-out that the host's end cuts short even when it has an end of its own: for a wait the
+    // host's thread makes before it can act on its end, such as a connection attempt, whose time-out
+    // of a minute would otherwise hold the host's end back for as long.
+    static CDeadline EndingWithHost(int32_t timeoutMs) { return CDeadline(timeoutMs, true); }
 
     // Milliseconds left, rounded up: -1 without an end, 0 once passed.
     int RemainingMs() const {
@@ -22,15 +26,25 @@ public:
         return left > 0 ? static_cast<int>(left) : 0;
     }
 
-    // For a wait that the host's end may cut short: how long to wait next (without an end, a
-    // short while, after which IsOver is asked again), and whether the time is up (without an
-    // end, once the host is ending).
-    int NextWaitMs() const { return infinite_ ? kHostEndingCheckMs : RemainingMs(); }
-    bool IsOver() const { return infinite_ ? platform::IsHostEnding() : RemainingMs() == 0; }
+    // For a wait that the host's end may cut short (one without an end, or one EndingWithHost): how
+    // long to wait next (a short while at most, after which IsOver is asked again), and whether
+    // the time is up (also once the host is ending).
+    int NextWaitMs() const {
+        if (!endsWithHost_) {
+            return RemainingMs();
+        }
+        return infinite_ ? kHostEndingCheckMs : std::min(RemainingMs(), kHostEndingCheckMs);
+    }
+    bool IsOver() const { return RemainingMs() == 0 || (endsWithHost_ && platform::IsHostEnding()); }
 
 private:
     static constexpr int kHostEndingCheckMs = 100;
 
+    CDeadline(int32_t timeoutMs, bool endsWithHost)
+        : infinite_(timeoutMs < 0), endsWithHost_(endsWithHost),
+          end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
+
     bool infinite_;
+    bool endsWithHost_;
     std::chrono::steady_clock::time_point end_;
 };

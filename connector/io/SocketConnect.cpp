@@ -33,6 +33,29 @@ HRESULT ConnectFailureResult(int error) {
     }
 }
 
+ConnectWait AwaitConnect(int fd, int32_t timeoutMs) {
+    const CDeadline deadline = CDeadline::EndingWithHost(timeoutMs);
+    pollfd entry{fd, POLLOUT, 0};
+    for (;;) {
+        const int ready = poll(&entry, 1, deadline.NextWaitMs());
+        if (ready > 0) {
+            return ConnectWait::Ended;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return ConnectWait::Failed;
+        }
+        if (deadline.IsOver()) {
+            return ConnectWait::TimeUp;
+        }
+    }
+}
+
+int ConnectError(int fd) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
+}
+
 HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall& call,
                         const std::string& caller) {
     if (started != 0 && started != EINPROGRESS) {
@@ -40,26 +63,20 @@ HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall
         return ConnectFailureResult(started);
     }
     if (started == EINPROGRESS) {
-        const CDeadline deadline(timeoutMs);
-        pollfd entry{fd, POLLOUT, 0};
-        int ready = 0;
-        while ((ready = poll(&entry, 1, deadline.RemainingMs())) < 0 && errno == EINTR) {
-        }
-        if (ready < 0) {
+        switch (AwaitConnect(fd, timeoutMs)) {
+        case ConnectWait::Ended:
+            break;
+        case ConnectWait::TimeUp:
+            call.Error((caller + " -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT").c_str(), kTimeout);
+            return kTimeout;
+        case ConnectWait::Failed: {
             const HRESULT hr = SocketResult(errno);
             call.Error((caller + " -- WSAWaitForMultipleEvents()").c_str(), hr);
             return hr;
         }
-        if (ready == 0) {
-            call.Error((caller + " -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT").c_str(), kTimeout);
-            return kTimeout;
         }
     }
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
-        error = errno;
-    }
+    const int error = ConnectError(fd);
     if (error == 0) {
         return S_OK;
     }

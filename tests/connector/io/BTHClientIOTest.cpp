@@ -2,6 +2,9 @@
 #include "connector/io/BluetoothAddress.h"
 #include "connector/io/IoHolder.h"
 #include "tests/connector/io/DeviceTraceFixture.h"
+#include "tests/connector/io/HostEndingCall.h"
+#include "tests/connector/io/LoopbackPeer.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
 #include <thread>
@@ -60,6 +64,26 @@ public:
 
 private:
     FakeStack& stack_;
+};
+
+// A link that never comes up, where the test machines have no Bluetooth: the RFCOMM connection is a
+// TCP attempt to a peer whose queue is full, which stays under way as one to a device out of reach
+// does, and the device waits for it as for any other.
+class CUnansweredBluetoothOps : public CBluetoothOps {
+public:
+    explicit CUnansweredBluetoothOps(uint16_t port) : port_(port) {}
+
+    int OpenSocket() override { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
+    int Connect(int fd, const bdaddr_t& /*device*/, uint8_t /*channel*/) override {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port_);
+        return connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+    }
+
+private:
+    uint16_t port_;
 };
 
 class BTHClientIO : public DeviceTraceFixture {
@@ -165,6 +189,24 @@ TEST_F(BTHClientIO, TheLinkCarriesDataBothWaysAndItsCloseIsReported) {
     }
     EXPECT_EQ(closes.load(), 1);
     EXPECT_FALSE(Device().IsOpen());
+}
+
+// The connection attempt under way gives up once the host announces its end, as the TCP client's
+// does; in a process of its own, as the announcement holds for good.
+TEST_F(BTHClientIO, AConnectionUnderWayEndsWithTheHost) {
+    testing_support::RunInProcessOfItsOwn([&] {
+        CLoopbackPeer peer(0);
+        peer.FillQueue();
+        CBTHClientIO device(std::make_unique<CUnansweredBluetoothOps>(peer.Port()));
+        const size_t attempts = peer.AttemptsUnderWay();
+        EXPECT_EQ(ResultOnceTheHostEnds([&] { return device.Open("00:11:22:33:44:55", 60000, "3"); },
+                                        [&] { return peer.AttemptsUnderWay() > attempts; }),
+                  static_cast<HRESULT>(0x800705B4));
+        EXPECT_FALSE(device.IsOpen());
+        EXPECT_TRUE(HasLine("DevError",
+                            "CBTHClientIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT",
+                            "800705b4"));
+    });
 }
 
 } // namespace

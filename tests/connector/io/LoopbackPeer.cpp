@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -134,6 +136,25 @@ void CLoopbackPeer::FillQueue() {
             return;
         }
     }
+}
+
+size_t CLoopbackPeer::AttemptsUnderWay() const {
+    // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", state 02 SYN_SENT.
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    size_t attempts = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const size_t colon = remote.find(':');
+        if (colon != std::string::npos && std::stoul(remote.substr(colon + 1), nullptr, 16) == port_ &&
+            state == "02") {
+            ++attempts;
+        }
+    }
+    return attempts;
 }
 
 CLoopbackPeer::KeepAlive CLoopbackPeer::DeviceKeepAlive() const {
