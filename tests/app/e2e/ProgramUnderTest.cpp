@@ -2,6 +2,7 @@
 
 #include "app/document/ConfigurationFile.h"
 #include "platform/x11/WindowActivation.h"
+#include "tests/support/FullAcceptQueue.h"
 #include "tests/support/X11WindowTree.h"
 
 #include <X11/Xatom.h>
@@ -167,6 +168,9 @@ TcpPeer::TcpPeer(Begin begin) : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLO
     port_ = ntohs(address.sin_port);
     if (begin == Begin::Listening) {
         Listen();
+    } else if (begin == Begin::Unanswering) {
+        EXPECT_EQ(listen(listener_, 0), 0);
+        queued_ = testing_support::FillAcceptQueue(static_cast<uint16_t>(port_));
     }
 }
 

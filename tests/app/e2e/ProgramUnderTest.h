@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/DocumentSettings.h"
+#include "platform/files/UniqueFd.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <X11/Xlib.h>
@@ -76,8 +77,9 @@ private:
 class TcpPeer {
 public:
     // Listening from the start, or bound (so that no one else takes the port) but refusing
-    // connections until Listen().
-    enum class Begin { Listening, Refusing };
+    // connections until Listen(), or listening but answering no connection attempt (its accept queue
+    // full), as a peer out of reach.
+    enum class Begin { Listening, Refusing, Unanswering };
 
     explicit TcpPeer(Begin begin = Begin::Listening);
     ~TcpPeer();
@@ -108,6 +110,7 @@ private:
     int listener_;
     int connection_ = -1;
     int port_ = 0;
+    std::vector<platform::UniqueFd> queued_;
 };
 
 // A TCP client document of `peer` whose packets are its CR LF lines, with a 1 s time-out.

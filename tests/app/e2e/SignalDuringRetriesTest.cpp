@@ -1,9 +1,10 @@
-// A termination signal while a start waits between its connection attempts: the attempts and their
-// pauses run on the main thread, with no main loop to see the signal, for as long as the document's
-// retries last. The built program under its own Xvfb with a window manager.
+// A termination signal while a start makes its connection attempts or waits between them: the
+// attempts and their pauses run on the main thread, with no main loop to see the signal, for as long
+// as the document's retries last. The built program under its own Xvfb with a window manager.
 #include <gtest/gtest.h>
 
 #include "tests/app/e2e/ProgramUnderTest.h"
+#include "tests/support/FullAcceptQueue.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -114,6 +115,49 @@ TEST_F(SignalDuringRetriesTest, ASignalBetweenConnectionAttemptsEndsTheProgramWi
         const long pause = (opens[opens.size() - 1] - opens[opens.size() - 2] + 86'400'000) % 86'400'000;
         EXPECT_GE(pause, kRetryDelayMs - 50);
     }
+}
+
+// The signal comes while the first attempt waits for a peer that never answers, whose connection would
+// take the open's whole minute to give up: the attempt ends with the signal, no other is made, and
+// the program ends within a few seconds with status 0, leaving no temporary log file.
+TEST_F(SignalDuringRetriesTest, ASignalDuringAConnectionAttemptEndsTheProgramWithoutWaitingForThePeer) {
+    testing_support::ScopedTempDir temporaryFolder;
+    testing_support::ScopedEnv temporaryFolderVariable("TMPDIR", temporaryFolder.Path().string());
+    const fs::path trace = temporaryFolder.Path() / "Varnex.log";
+    TcpPeer peer(TcpPeer::Begin::Unanswering);
+    const auto port = static_cast<uint16_t>(peer.Port());
+    const size_t attemptsBefore = testing_support::AttemptsUnderWay(port);
+    const fs::path document = Demo(
+        [&](CDocumentSettings& settings) {
+            settings.Common.AutoStart = 1;
+            settings.Varnex.IOType = 5;
+            settings.Varnex.Host = "127.0.0.1";
+            settings.Varnex.Service = std::to_string(port).c_str();
+            settings.Varnex.ConnectionRetries = 3;
+            settings.Varnex.ConnectionRetryDelay = 2000;
+            settings.Varnex.TraceLevel = 3;
+            UseFixedLog(settings, folder_.Path());
+            settings.File.Enabled = 1;
+        },
+        "Unanswered.DKI");
+    ASSERT_FALSE(document.empty());
+
+    Program program({document.string()});
+    ASSERT_TRUE(WaitFor([&] { return testing_support::AttemptsUnderWay(port) > attemptsBefore; }))
+        << "the connector's trace:\n"
+        << ReadFile(trace);
+    ASSERT_TRUE(TemporaryLogLeft(temporaryFolder.Path()));
+    program.Signal(SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(program.Wait(70s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s);
+    EXPECT_FALSE(TemporaryLogLeft(temporaryFolder.Path()));
+    const std::string traced = ReadFile(trace);
+    EXPECT_EQ(OpensIn(traced).size(), 1U) << traced;
+    EXPECT_NE(traced.find("CTCPClientIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT"),
+              std::string::npos)
+        << traced;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/connector/io/DeviceTraceFixture.h"
 #include "tests/connector/io/HostEndingCall.h"
 #include "tests/connector/io/LoopbackPeer.h"
+#include "tests/support/FullAcceptQueue.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -198,10 +199,11 @@ TEST_F(BTHClientIO, AConnectionUnderWayEndsWithTheHost) {
         CLoopbackPeer peer(0);
         peer.FillQueue();
         CBTHClientIO device(std::make_unique<CUnansweredBluetoothOps>(peer.Port()));
-        const size_t attempts = peer.AttemptsUnderWay();
-        EXPECT_EQ(ResultOnceTheHostEnds([&] { return device.Open("00:11:22:33:44:55", 60000, "3"); },
-                                        [&] { return peer.AttemptsUnderWay() > attempts; }),
-                  static_cast<HRESULT>(0x800705B4));
+        const size_t attempts = testing_support::AttemptsUnderWay(peer.Port());
+        EXPECT_EQ(
+            ResultOnceTheHostEnds([&] { return device.Open("00:11:22:33:44:55", 60000, "3"); },
+                                  [&] { return testing_support::AttemptsUnderWay(peer.Port()) > attempts; }),
+            static_cast<HRESULT>(0x800705B4));
         EXPECT_FALSE(device.IsOpen());
         EXPECT_TRUE(HasLine("DevError",
                             "CBTHClientIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT",

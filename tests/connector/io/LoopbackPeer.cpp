@@ -1,13 +1,13 @@
 #include "tests/connector/io/LoopbackPeer.h"
 
+#include "tests/support/FullAcceptQueue.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -124,37 +124,7 @@ bool CLoopbackPeer::SeesEnd(std::chrono::milliseconds timeout) {
 }
 
 void CLoopbackPeer::FillQueue() {
-    // A listener with backlog 0 keeps one connection waiting; a few more attempts make sure the
-    // queue is full, whatever the kernel's rounding.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        platform::UniqueFd client(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        const sockaddr_in address = Loopback(port_);
-        connect(client.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        const bool connected = WaitFor(client.Get(), POLLOUT, std::chrono::milliseconds(200));
-        queued_.push_back(std::move(client));
-        if (!connected) {
-            return;
-        }
-    }
-}
-
-size_t CLoopbackPeer::AttemptsUnderWay() const {
-    // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", state 02 SYN_SENT.
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    size_t attempts = 0;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        const size_t colon = remote.find(':');
-        if (colon != std::string::npos && std::stoul(remote.substr(colon + 1), nullptr, 16) == port_ &&
-            state == "02") {
-            ++attempts;
-        }
-    }
-    return attempts;
+    queued_ = testing_support::FillAcceptQueue(port_);
 }
 
 CLoopbackPeer::KeepAlive CLoopbackPeer::DeviceKeepAlive() const {

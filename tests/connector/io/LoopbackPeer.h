@@ -45,9 +45,6 @@ public:
     // Fills the accept queue of a listener with backlog 0 with connections nobody accepts, so that
     // the next connection attempt never completes.
     void FillQueue();
-    // The connection attempts to this peer that are waiting for its answer (SYN sent, nothing back),
-    // from any process.
-    size_t AttemptsUnderWay() const;
     // Stops listening: the port is then closed.
     void StopListening() { listener_.Reset(); }
 
