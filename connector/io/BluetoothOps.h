@@ -23,6 +23,6 @@ public:
     virtual int Connect(int fd, const bdaddr_t& device, uint8_t channel);
     // The RFCOMM channel of the device's Serial Port service (class 0x1101), asked by SDP within
     // `timeoutMs`: S_OK; 0x80072751 when the device has no such service or cannot be reached;
-    // 0x800705B4 when it did not answer in time.
+    // 0x800705B4 when it did not answer in time, or the host is ending.
     virtual HRESULT FindSerialPortChannel(const bdaddr_t& device, int32_t timeoutMs, uint8_t& channel);
 };

@@ -1,6 +1,7 @@
 #include "connector/io/SocketConnect.h"
 
 #include "connector/io/Deadline.h"
+#include "connector/io/FdWait.h"
 #include "connector/trace/TraceCall.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
@@ -33,23 +34,6 @@ HRESULT ConnectFailureResult(int error) {
     }
 }
 
-ConnectWait AwaitConnect(int fd, int32_t timeoutMs) {
-    const CDeadline deadline = CDeadline::EndingWithHost(timeoutMs);
-    pollfd entry{fd, POLLOUT, 0};
-    for (;;) {
-        const int ready = poll(&entry, 1, deadline.NextWaitMs());
-        if (ready > 0) {
-            return ConnectWait::Ended;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return ConnectWait::Failed;
-        }
-        if (deadline.IsOver()) {
-            return ConnectWait::TimeUp;
-        }
-    }
-}
-
 int ConnectError(int fd) {
     int error = 0;
     socklen_t size = sizeof error;
@@ -63,13 +47,13 @@ HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall
         return ConnectFailureResult(started);
     }
     if (started == EINPROGRESS) {
-        switch (AwaitConnect(fd, timeoutMs)) {
-        case ConnectWait::Ended:
+        switch (AwaitFd(fd, POLLOUT, CDeadline::EndingWithHost(timeoutMs))) {
+        case FdWait::Ready:
             break;
-        case ConnectWait::TimeUp:
+        case FdWait::TimeUp:
             call.Error((caller + " -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT").c_str(), kTimeout);
             return kTimeout;
-        case ConnectWait::Failed: {
+        case FdWait::Failed: {
             const HRESULT hr = SocketResult(errno);
             call.Error((caller + " -- WSAWaitForMultipleEvents()").c_str(), hr);
             return hr;

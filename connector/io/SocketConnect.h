@@ -15,24 +15,13 @@ class CTraceCall;
 // own HRESULT.
 HRESULT ConnectFailureResult(int error);
 
-// How the wait for a connect() under way ended.
-enum class ConnectWait {
-    Ended,  // the attempt ended: ConnectError tells how
-    TimeUp, // the time ran out, or the host is ending
-    Failed, // the wait itself failed: errno tells why
-};
-
-// Waits for the connect() under way on `fd` to end, up to `timeoutMs` (-1: no limit), in short
-// slices that end once the host is ending too: the host's thread makes the attempt, and the
-// host cannot end while it waits.
-ConnectWait AwaitConnect(int fd, int32_t timeoutMs);
-
 // The outcome of the connect() that ended on `fd`: 0 when connected, else its errno.
 int ConnectError(int fd);
 
 // Completes a connect() on `fd` that returned `started` (0 or its errno; EINPROGRESS: under way),
-// waiting as AwaitConnect does. S_OK when connected; 0x800705B4 when the time ran out or the host
-// is ending; otherwise ConnectFailureResult, with the real error on a line of its own. Error lines
-// begin with `caller`.
+// waiting up to `timeoutMs` (-1: no limit) in short slices that end once the host is ending too:
+// the host's thread makes the attempt, and the host cannot end while it waits. S_OK when
+// connected; 0x800705B4 when the time ran out or the host is ending; otherwise
+// ConnectFailureResult, with the real error on a line of its own. Error lines begin with `caller`.
 HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall& call,
                         const std::string& caller);

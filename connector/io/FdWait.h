@@ -1,0 +1,14 @@
+#pragma once
+
+class CDeadline;
+
+// How a wait for an fd (a socket) to become ready ended.
+enum class FdWait {
+    Ready,  // ready, or hung up or in error, which the next call on it reports
+    TimeUp, // the deadline is over (for one that the host's end cuts short, also once it is ending)
+    Failed, // the wait itself failed: errno tells why
+};
+
+// Waits until `fd` is ready for `events` (poll's), in the slices of `deadline`, so that a deadline
+// the host's end cuts short ends the wait once the host is ending.
+FdWait AwaitFd(int fd, short events, const CDeadline& deadline);
