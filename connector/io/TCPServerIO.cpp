@@ -1,6 +1,8 @@
 #include "connector/io/TCPServerIO.h"
 
+#include "connector/io/Deadline.h"
 #include "connector/io/DeviceTrace.h"
+#include "connector/io/FdWait.h"
 #include "connector/io/TcpNames.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
@@ -44,16 +46,15 @@ HRESULT CTCPServerIO::DeviceOpen(const char* device, int32_t timeoutMs, const ch
     if (FAILED(hr)) {
         return call.Return(hr);
     }
-    pollfd entry{listening_.Get(), POLLIN, 0};
-    int ready = 0;
-    while ((ready = poll(&entry, 1, timeoutMs < 0 ? -1 : timeoutMs)) < 0 && errno == EINTR) {
+    // The host's thread waits for the client, and the host cannot end while it waits.
+    const FdWait waited = AwaitFd(listening_.Get(), POLLIN, CDeadline::EndingWithHost(timeoutMs));
+    if (waited == FdWait::TimeUp) {
+        hr = kTimeout;
+        call.Error("CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT", hr);
+    } else if (waited == FdWait::Failed) {
+        hr = SocketFailure(call, "CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents()");
     }
-    if (ready <= 0) {
-        hr = ready == 0 ? kTimeout
-                        : SocketFailure(call, "CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents()");
-        if (ready == 0) {
-            call.Error("CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT", hr);
-        }
+    if (waited != FdWait::Ready) {
         listening_.Reset();
         return call.Return(hr);
     }

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "platform/files/UniqueFd.h"
+#include "tests/support/TcpSocketTable.h"
 
 #include <arpa/inet.h>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sstream>
-#include <string>
 #include <sys/socket.h>
 #include <vector>
 
@@ -45,25 +43,10 @@ inline std::vector<platform::UniqueFd> FillAcceptQueue(uint16_t port) {
     return queued;
 }
 
-// The connection attempts to `port` on this machine, from any process, that are waiting for an answer
-// (their SYN sent, nothing back).
+// The connection attempts to `port` on this machine, from any process, that are waiting for an
+// answer (their SYN sent, nothing back).
 inline size_t AttemptsUnderWay(uint16_t port) {
-    // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", state 02 SYN_SENT.
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    size_t attempts = 0;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        const size_t colon = remote.find(':');
-        if (colon != std::string::npos && std::stoul(remote.substr(colon + 1), nullptr, 16) == port &&
-            state == "02") {
-            ++attempts;
-        }
-    }
-    return attempts;
+    return TcpSocketsIn(kTcpSynSent, TcpEnd::Remote, port);
 }
 
 } // namespace testing_support

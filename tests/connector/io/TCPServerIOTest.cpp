@@ -1,6 +1,9 @@
 #include "connector/io/IoHolder.h"
 #include "tests/connector/io/DeviceTraceFixture.h"
+#include "tests/connector/io/HostEndingCall.h"
 #include "tests/connector/io/LoopbackPeer.h"
+#include "tests/support/TcpSocketTable.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,31 @@ TEST_F(TCPServerIO, NoClientIsATimeOutAndABusyPortABindFailure) {
     EXPECT_EQ(server.Open(taken.c_str(), 200, nullptr), static_cast<HRESULT>(0x80072740));
     EXPECT_TRUE(HasLine("DevError", "CTCPServerIO::DeviceOpen -- bind()", "80072740"));
     EXPECT_EQ(server.Open("no-colon", 200, nullptr), E_INVALIDARG);
+}
+
+// A wait for a client gives up once the host announces its end, as a time-out; in a process of its
+// own, as the announcement holds for good.
+TEST_F(TCPServerIO, AWaitForAClientEndsWithTheHost) {
+    testing_support::RunInProcessOfItsOwn([&] {
+        const uint16_t port = CLoopbackPeer::ClosedPort();
+        CIoHolder server;
+        ASSERT_EQ(server.CreateIO(eHolderTCPServer), S_OK);
+        const std::string device = ":" + std::to_string(port);
+        EXPECT_EQ(ResultOnceTheHostEnds([&] { return server.Open(device.c_str(), 60000, nullptr); },
+                                        [&] {
+                                            return testing_support::TcpSocketsIn(
+                                                       testing_support::kTcpListen,
+                                                       testing_support::TcpEnd::Local, port) > 0;
+                                        }),
+                  static_cast<HRESULT>(0x800705B4));
+        EXPECT_TRUE(HasLine("DevError",
+                            "CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT",
+                            "800705b4"));
+        // The port is given up with the wait.
+        EXPECT_EQ(
+            testing_support::TcpSocketsIn(testing_support::kTcpListen, testing_support::TcpEnd::Local, port),
+            0U);
+    });
 }
 
 } // namespace
