@@ -1,5 +1,7 @@
 #include "app/script/WorkSlices.h"
 
+#include "platform/com/MainContextSource.h"
+
 #include <glib.h>
 
 #include <utility>
@@ -22,8 +24,9 @@ bool CWorkSlices::IsSliceOver() const {
 
 void CWorkSlices::ContinueLater() {
     if (source_ == 0) {
-        // The priority of the toolkit's own idle work: below input (default) and repaint (high idle).
-        source_ = g_idle_add_full(G_PRIORITY_LOW, Continue, this, nullptr);
+        // The deliveries that bring more work come at this priority: the same lets the work share
+        // the loop with them rather than wait until they stop.
+        source_ = g_idle_add_full(MainContextSource::Priority(), Continue, this, nullptr);
     }
 }
 

@@ -5,7 +5,8 @@
 
 // Work the user-interface thread does in pieces, so that the window still takes input, repaints
 // and shows its questions while the work lasts: a piece stops once its slice is over, and the rest
-// continues from the main loop, after the toolkit's input and repaint, beside its idle work.
+// continues from the main loop, after the toolkit's input and repaint, beside the connector's
+// deliveries.
 // User-interface thread only.
 class CWorkSlices {
 public:

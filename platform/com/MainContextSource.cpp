@@ -47,6 +47,10 @@ void ForgetApartment(gpointer data) {
 
 } // namespace
 
+int MainContextSource::Priority() {
+    return kPriority;
+}
+
 MainContextSource::MainContextSource(GMainContext* context) {
     auto apartment = CurrentThreadApartment();
     if (!apartment) {

@@ -11,6 +11,11 @@ struct _GSource;
 // thread's apartment once at start-up, after CoInitialize. Detaches on destruction.
 class MainContextSource {
 public:
+    // The main-loop priority at which the calls run: after the toolkit's input, layout and repaint,
+    // before its idle work. Other work the thread does for other threads' sake in the loop takes
+    // the same, so that a steady stream of calls cannot shut it out.
+    static int Priority();
+
     // `context` null means GLib's global default context. Does nothing on a thread without an
     // apartment (IsAttached() tells).
     explicit MainContextSource(_GMainContext* context = nullptr);

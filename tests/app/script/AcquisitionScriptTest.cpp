@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -432,7 +433,7 @@ TEST_F(AcquisitionScriptTest, TheScriptLogIsPrivateAndFollowsNoPlantedLink) {
 
 // Runs queued while a handler's box was open are worked off in slices from the main loop: the
 // handler's caller gets control back while they last, what the loop has to do meanwhile (input,
-// repaint, a command) runs between two of them, and a run queued to follow them comes after the last.
+// repaint, a timer) runs between two of them, and a run queued to follow them comes after the last.
 TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTheMainLoop) {
     constexpr int kPackets = 200;
     CJavaScriptSettings settings = EmptyScripts();
@@ -453,8 +454,11 @@ TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTh
     script_.RunOnTimer();
     EXPECT_FALSE(script_.IsRunningHandler());
     EXPECT_LT(view_.lines.size(), static_cast<size_t>(kPackets));
+    // A timer stands for what the loop takes before the runs: input, a command, the program's timers.
     size_t seenWhenTheLoopRan = 0;
-    wxTheApp->CallAfter([&] { seenWhenTheLoopRan = view_.lines.size(); });
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { seenWhenTheLoopRan = view_.lines.size(); });
+    timer.StartOnce(1);
     ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; }));
     EXPECT_GT(seenWhenTheLoopRan, 0u);
     EXPECT_LT(seenWhenTheLoopRan, static_cast<size_t>(kPackets));
