@@ -140,14 +140,20 @@ protected:
 
     CDravikDoc& Document() { return *frame_->Document(); }
 
-    // Types `key` into the window once the window has the X server's keyboard, as the user types
-    // into a window that shows it has it. After a dialog the window manager hands the keyboard back
-    // in its own time, on a busy machine late, and a key typed before then reaches no window of the
-    // program.
+    // Whether the window has the X server's keyboard, as the user sees it has, once the window
+    // manager has handed it over. After a dialog it does so in its own time, on a busy machine late;
+    // until then the keyboard is nowhere, and the server drops a key pressed meanwhile: it reaches
+    // no window, nor a client that grabbed it.
+    bool WaitUntilTheWindowHasTheKeyboard() {
+        return YieldUntil([&] { return frame_->IsActive(); });
+    }
+
+    // Types `key` into the window once the window has the keyboard, as the user types into a window
+    // that shows it has it.
     void TypeIntoWindow(int key, int modifiers) {
         frame_->Raise();
         frame_->SetFocus();
-        EXPECT_TRUE(YieldUntil([&] { return frame_->IsActive(); })) << "the window never got the keyboard";
+        EXPECT_TRUE(WaitUntilTheWindowHasTheKeyboard()) << "the window never got the keyboard";
         wxUIActionSimulator().Char(key, modifiers);
     }
 };
@@ -666,6 +672,8 @@ TEST_F(HotKeyTest, PressedWhileStoppedItAsksForAConnectionAndStaysGrabbed) {
     EXPECT_TRUE(MenuChecked(ID_CONFIGURATION_HOTKEY));
 
     answers.Answer(wxID_OK);
+    // As the user presses it: once the file dialog has gone and the window has the keyboard back.
+    ASSERT_TRUE(WaitUntilTheWindowHasTheKeyboard());
     OtherClient other;
     other.Press(XK_F9);
     ASSERT_TRUE(YieldUntil([&] { return answers.Shown().size() == 2; }));
