@@ -10,6 +10,9 @@
 
 #include <thread>
 
+// After gtest and wx: X11's macros clash with their names.
+#include "tests/support/X11WindowTree.h"
+
 using namespace testing_support;
 using namespace std::chrono_literals;
 
@@ -108,4 +111,32 @@ TEST(GuiSupport, RunModalDrivesTheDialogBeforeAnswersAlreadyQueued) {
     ASSERT_EQ(answers.Shown().size(), 2u);
     EXPECT_EQ(answers.Shown()[0].title, "driven");
     EXPECT_EQ(answers.Shown()[1].message, "Keep it?");
+}
+
+// A tray host's icon as the host lays it out while it makes room for it, in the corner of the
+// screen: the icon shows whole only inside its panel, and the panel only inside the screen.
+TEST(GuiSupport, AWindowShowsWholeOnlyInsideEachWindowThatHoldsIt) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int right = DisplayWidth(display, DefaultScreen(display));
+    const struct {
+        const char* where;
+        int panelX;
+        int panelWidth;
+        int iconX;
+        bool whole;
+    } cases[] = {
+        {"in the panel in the corner", right - 18, 18, 1, true},
+        {"left of a panel not yet widened", right - 2, 2, -15, false},
+        {"in a panel widened past the screen's edge", right - 2, 18, 1, false},
+        {"reaching past the panel's edge", right - 18, 18, 4, false},
+    };
+    for (const auto& c : cases) {
+        const Window panel = XCreateSimpleWindow(display, DefaultRootWindow(display), c.panelX, 100,
+                                                 static_cast<unsigned>(c.panelWidth), 28, 0, 0, 0);
+        const Window icon = XCreateSimpleWindow(display, panel, c.iconX, 1, 16, 26, 0, 0, 0);
+        EXPECT_EQ(ShowsWhole(display, icon), c.whole) << c.where;
+        XDestroyWindow(display, panel);
+    }
+    XCloseDisplay(display);
 }

@@ -91,18 +91,18 @@ wxRect TrayHost::FindIconRect(Display* display) {
     if (icon == 0 || XGetWindowAttributes(display, icon, &attributes) == 0) {
         return {};
     }
+    // trayer lays a new icon out before it makes room for it: the icon first lies outside its
+    // panel, which clips it away, then in the panel widened to the right past the screen's edge, and
+    // only once the panel has moved back into the corner where the host leaves it. A place read
+    // before then is one the icon is about to leave, and a click aimed there misses it.
+    if (!ShowsWhole(display, icon)) {
+        return {};
+    }
     int x = 0;
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    const wxRect rect(x, y, attributes.width, attributes.height);
-    // trayer makes room for a new icon by widening its panel to the right, past the screen's edge,
-    // shows the icon there and only then moves the panel back into the corner. Until then the icon
-    // lies partly off the screen, at a place it is about to leave: a click aimed at it lands on the
-    // panel once the panel has moved.
-    const wxRect screen(0, 0, DisplayWidth(display, DefaultScreen(display)),
-                        DisplayHeight(display, DefaultScreen(display)));
-    return screen.Contains(rect) ? rect : wxRect();
+    return {x, y, attributes.width, attributes.height};
 }
 
 } // namespace testing_support

@@ -27,7 +27,7 @@ public:
     void DestroyIconHolder();
 
     // The screen rectangle of the icon embedded in the host (the host's only icon); empty until
-    // one shows wholly on the screen, where the host leaves it.
+    // one shows whole, where the host leaves it.
     wxRect IconScreenRect() const;
 
 private:

@@ -122,6 +122,26 @@ ScreenPoint ScreenCentreOf(Display* display, Window window) {
     return centre;
 }
 
+bool ShowsWhole(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    for (Window inner = window; inner != root;) {
+        const Window outer = ParentOf(display, inner);
+        XWindowAttributes held{};
+        XWindowAttributes holder{};
+        if (outer == 0 || XGetWindowAttributes(display, inner, &held) == 0 ||
+            XGetWindowAttributes(display, outer, &holder) == 0) {
+            return false;
+        }
+        const int border = 2 * held.border_width;
+        if (held.x < 0 || held.y < 0 || held.x + held.width + border > holder.width ||
+            held.y + held.height + border > holder.height) {
+            return false;
+        }
+        inner = outer;
+    }
+    return true;
+}
+
 Window IconifyButtonOf(Display* display, Window client) {
     // Iconify is the third square button from the right.
     const std::vector<Window> buttons = TitleBarButtonsOf(display, client);

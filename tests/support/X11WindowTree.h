@@ -21,6 +21,10 @@ struct ScreenPoint {
 // The centre of a window in screen coordinates.
 ScreenPoint ScreenCentreOf(Display* display, Window window);
 
+// Whether `window` shows whole: it lies wholly inside each window that holds it, up to the root,
+// which is the screen; a parent clips what it holds.
+bool ShowsWhole(Display* display, Window window);
+
 // The iconify button openbox draws in the title bar of the client window, 0 when there is none.
 Window IconifyButtonOf(Display* display, Window client);
 // The close button of that title bar, 0 when there is none.
