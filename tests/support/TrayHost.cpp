@@ -53,12 +53,15 @@ void TrayHost::Stop() {
 }
 
 wxRect TrayHost::IconScreenRect() const {
-    // The host's windows come and go while the icon embeds or leaves; a window gone between two
-    // requests is an X error that must not end the test program.
+    // Windows of every client come and go while the whole tree is searched for the host (a dialog
+    // that just closed, the host's own while the icon embeds or leaves); a window gone between two
+    // requests is an X error that must not end the test program. Nor does it make the icon's place
+    // doubtful: each request about the icon itself says whether it succeeded.
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gdkDisplay);
     const wxRect icon = FindIconRect(GuiDisplay());
-    return gdk_x11_display_error_trap_pop(gdkDisplay) == 0 ? icon : wxRect();
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    return icon;
 }
 
 void TrayHost::DestroyIconHolder() {
@@ -101,7 +104,9 @@ wxRect TrayHost::FindIconRect(Display* display) {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    if (XTranslateCoordinates(display, icon, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0) {
+        return {};
+    }
     return {x, y, attributes.width, attributes.height};
 }
 
