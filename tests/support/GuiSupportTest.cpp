@@ -1,13 +1,18 @@
 #include "tests/support/GuiTest.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/TrayHost.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/bmpbndl.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
+#include <wx/taskbar.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
 #include <thread>
 
 // After gtest and wx: X11's macros clash with their names.
@@ -139,4 +144,43 @@ TEST(GuiSupport, AWindowShowsWholeOnlyInsideEachWindowThatHoldsIt) {
         XDestroyWindow(display, panel);
     }
     XCloseDisplay(display);
+}
+
+// The icon is read where it stays while another client's windows come and go below the host's
+// panel, as a window manager's frames do around a dialog that closes: the search for the host meets
+// windows that have gone.
+TEST(GuiSupport, TheTrayIconIsReadWhereItStaysWhileOtherWindowsComeAndGo) {
+    TrayHost host;
+    wxBitmap red(16, 16, 24);
+    {
+        wxMemoryDC dc(red);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    wxTaskBarIcon icon;
+    ASSERT_TRUE(icon.SetIcon(wxBitmapBundle(red)));
+    ASSERT_TRUE(YieldUntil([&] { return !host.IconScreenRect().IsEmpty(); }));
+    const wxRect place = host.IconScreenRect();
+
+    std::atomic<bool> stop = false;
+    std::thread otherClient([&] {
+        Display* display = XOpenDisplay(nullptr);
+        while (!stop) {
+            const Window window =
+                XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+            XLowerWindow(display, window);
+            XSync(display, False);
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+        XCloseDisplay(display);
+    });
+    int missed = 0;
+    for (int read = 0; read < 300; ++read) {
+        missed += host.IconScreenRect() == place ? 0 : 1;
+    }
+    stop = true;
+    otherClient.join();
+    EXPECT_EQ(missed, 0) << "reads of 300 that missed the icon at " << place.x << "," << place.y;
+    icon.RemoveIcon();
 }
