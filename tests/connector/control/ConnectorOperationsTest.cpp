@@ -172,7 +172,8 @@ protected:
     }
 
     // Once a host that fell behind has caught up: the numbers of the lines it kept, each whole, in
-    // order and once. A last line shows the device reads again and nothing of the flood still waits.
+    // order and once. Two last lines show the device reads again, nothing of the flood still waits and
+    // the spell of drops has ended.
     static std::vector<size_t> KeptLinesOnceCaughtUp(CConnector& control, CConnectorEventRecorder& sink,
                                                      PseudoTerminal& line);
 
@@ -684,19 +685,24 @@ TracedDrops TracedDropCounts() {
 std::vector<size_t> ConnectorOperationsTest::KeptLinesOnceCaughtUp(CConnector& control,
                                                                    CConnectorEventRecorder& sink,
                                                                    PseudoTerminal& line) {
-    const auto isEnd = [](const CConnectorEventRecorder::Event& event) {
-        return event.dispid == VarnexEventDispId::OnData && event.text == u"end";
-    };
     if (!PumpUntil([&] { return Access::Listener(control).DataQueue().IsEmpty(); })) {
         ADD_FAILURE() << "the host never caught up";
         return {};
     }
-    line.Send("end\n");
-    if (!PumpUntil([&] { return std::any_of(sink.events.begin(), sink.events.end(), isEnd); })) {
-        ADD_FAILURE() << "the line after the flood never came";
-        return {};
+    // The queue can be empty while the line still holds the flood's tail, which may fill the queue
+    // past half again, so the spell of drops goes on past "end". Once "end" has come the line holds
+    // nothing more; "after" then finds the host caught up and ends the spell, which the trace counts.
+    for (const std::u16string marker : {u"end", u"after"}) {
+        const auto isMarker = [&](const CConnectorEventRecorder::Event& event) {
+            return event.dispid == VarnexEventDispId::OnData && event.text == marker;
+        };
+        line.Send(std::string(marker.begin(), marker.end()) + "\n");
+        if (!PumpUntil([&] { return std::any_of(sink.events.begin(), sink.events.end(), isMarker); })) {
+            ADD_FAILURE() << "the line after the flood never came";
+            return {};
+        }
+        sink.events.erase(std::find_if(sink.events.begin(), sink.events.end(), isMarker));
     }
-    sink.events.erase(std::find_if(sink.events.begin(), sink.events.end(), isEnd));
     std::vector<size_t> numbers = ReceivedNumbers(sink);
     EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
     EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a line came twice";
