@@ -18,13 +18,13 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/SystemMessage.h"
 #include "platform/errors/WinError.h"
+#include "platform/files/InputUntilHostEnds.h"
 #include "platform/files/UniqueFd.h"
 
 #include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <fcntl.h>
 #include <string>
 
 namespace MRBXmlLib {
@@ -175,15 +175,21 @@ int32_t XmlDOMDocument::Parse(const char* path, plx::CErrorInfo* record) {
     ScopedErrorSink sink(collected);
     xmlResetLastError();
     const std::string systemPath = plx::ToSystemPath(path);
-    const platform::UniqueFd file(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::UniqueFd file = platform::OpenInputUntilHostEnds(systemPath.c_str());
     if (!file.IsValid()) {
         return ReportFileError(errno, collected, record, path);
     }
     ParseRefusal refusal;
-    xmlDocPtr doc = ParseDocumentFile(file.Get(), systemPath.c_str(), refusal);
+    int readError = 0;
+    xmlDocPtr doc = ParseDocumentFile(file.Get(), systemPath.c_str(), refusal, readError);
     if (doc != nullptr) {
         Attach(doc);
         return 0;
+    }
+    if (readError != 0) {
+        // What libxml2 made of the input cut short ("Document is empty") is not the reason.
+        xmlResetLastError();
+        return ReportFileError(readError, collected, record, path);
     }
     if (refusal.reason == nullptr) {
         return GetLastError(&collected, record, path);

@@ -1,6 +1,7 @@
 #include "foundation/xml/XmlFileParser.h"
 
 #include "foundation/xml/StartTagAttributeCounter.h"
+#include "platform/files/InputUntilHostEnds.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <unistd.h>
 
 namespace MRBXmlLib {
 
@@ -29,16 +29,15 @@ using ParserPtr = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
 struct GuardedInput {
     int fd;
     ParseRefusal& refusal;
+    int& readError;
     StartTagAttributeCounter counter{kMaxAttributesPerElement};
 };
 
 int ReadGuarded(void* context, char* buffer, int length) {
     auto* input = static_cast<GuardedInput*>(context);
-    ssize_t count = 0;
-    do {
-        count = read(input->fd, buffer, static_cast<std::size_t>(length));
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count = platform::ReadUntilHostEnds(input->fd, buffer, static_cast<std::size_t>(length));
     if (count < 0) {
+        input->readError = errno;
         return -1;
     }
     if (!input->counter.Scan(buffer, static_cast<std::size_t>(count))) {
@@ -75,9 +74,10 @@ void RefuseAttributeList(void* context, const xmlChar*, const xmlChar*, int, int
 
 } // namespace
 
-xmlDocPtr ParseDocumentFile(int fd, const char* name, ParseRefusal& refusal) {
+xmlDocPtr ParseDocumentFile(int fd, const char* name, ParseRefusal& refusal, int& readError) {
     refusal = ParseRefusal{};
-    GuardedInput input{fd, refusal};
+    readError = 0;
+    GuardedInput input{fd, refusal, readError};
     const ParserPtr parser(
         xmlCreateIOParserCtxt(nullptr, nullptr, ReadGuarded, nullptr, &input, XML_CHAR_ENCODING_NONE));
     if (!parser) {

@@ -2,6 +2,7 @@
 // answer, so none waits for an answer. The built program under its own Xvfb with a window manager.
 #include <gtest/gtest.h>
 
+#include "platform/files/UniqueFd.h"
 #include "tests/app/e2e/ProgramUnderTest.h"
 
 #include <X11/Xlib.h>
@@ -21,6 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
+
+// Whether the process has `file` open.
+bool HoldsOpen(pid_t pid, const fs::path& file) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path(), unreadable) == file) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class QuestionsAfterASignalTest : public ProgramTest {
 protected:
@@ -90,31 +103,32 @@ TEST_F(QuestionsAfterASignalTest, AStopForALostConnectionAfterTheSignalAsksNothi
     }
 }
 
-// The document named on the command line is a FIFO, so the program waits in its open; the signal
-// comes meanwhile, then text that is no configuration. The message that the document cannot be read
-// goes to stderr instead of a box, and the program ends with status 1.
-TEST_F(QuestionsAfterASignalTest, ADocumentThatCannotBeReadAfterTheSignalIsNamedOnStderr) {
-    const fs::path fifo = folder_.Path() / "Slow.DKI";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path errors = folder_.Path() / "stderr.txt";
-    Program program({fifo.string()}, errors);
-    // The open for writing succeeds once the program has opened the FIFO to read it.
-    int writer = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
-    })) << "the program never opened the document: errno "
-        << errno;
-    program.Signal(SIGTERM);
-    EXPECT_FALSE(program.Wait(500ms).has_value());
-    const std::string text = "this is no configuration\n";
-    EXPECT_EQ(write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    close(writer);
-    EXPECT_EQ(program.Wait(10s), 1);
-    EXPECT_EQ(screen_.Shown(kBoxTitle), 0u);
-    const std::string told = ReadFile(errors);
-    EXPECT_NE(told.find("dravik: The configuration file \"" + fifo.string() + "\" could not be read: "),
-              std::string::npos)
-        << told;
+// The document named on the command line is a FIFO whose writer never opens it, or opens it and sends
+// nothing, so the program waits to read it; the signal ends the wait. The message that the document
+// cannot be read goes to stderr instead of a box, and the program ends with status 1.
+TEST_F(QuestionsAfterASignalTest, ADocumentWaitedForWhenTheSignalComesIsNamedOnStderr) {
+    for (const bool writerOpens : {false, true}) {
+        SCOPED_TRACE(writerOpens ? "a writer that sends nothing" : "no writer");
+        const fs::path fifo = folder_.Path() / "Slow.DKI";
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const fs::path errors = folder_.Path() / "stderr.txt";
+        Program program({fifo.string()}, errors);
+        ASSERT_TRUE(WaitFor([&] { return HoldsOpen(program.Pid(), fifo); }))
+            << "the program never opened the document";
+        // Opened for writing once the program reads it; without a writer it stays closed.
+        const platform::UniqueFd writer(writerOpens ? open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)
+                                                    : -1);
+        ASSERT_EQ(writer.IsValid(), writerOpens) << "errno " << errno;
+        EXPECT_FALSE(program.Wait(500ms).has_value());
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(5s), 1);
+        EXPECT_EQ(screen_.Shown(kBoxTitle), 0u);
+        const std::string told = ReadFile(errors);
+        EXPECT_NE(told.find("dravik: The configuration file \"" + fifo.string() + "\" could not be read: "),
+                  std::string::npos)
+            << told;
+    }
 }
 
 } // namespace
