@@ -36,11 +36,7 @@ protected:
 TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
     TcpPeer peer;
     const fs::path document = Demo([&](CDocumentSettings& settings) {
-        settings.Common.AutoStart = 1;
-        UseLinePeer(settings, peer);
-        settings.Varnex.Recover = 0;
-        settings.Varnex.ConnectionRetries = 0;
-        UseFixedLog(settings, folder_.Path());
+        StartOnceAtLoad(settings, peer, folder_.Path());
         UseScripts(
             settings, NoteFunction(notes_),
             "Note(DATA);\nif (DATA == 'BOX') {\n  Note('answer ' + MessageBox('hold on', MB_OKCANCEL));\n}",
@@ -121,12 +117,8 @@ TEST_P(HeldPacketsWindowTest, TheWindowAnswersWhileHeldPacketsAreWorkedOff) {
     const BoxCase& c = GetParam();
     TcpPeer peer;
     const fs::path document = Demo([&](CDocumentSettings& settings) {
-        settings.Common.AutoStart = 1;
-        UseLinePeer(settings, peer);
+        StartOnceAtLoad(settings, peer, folder_.Path());
         settings.Varnex.NoOfBytes = 1002;
-        settings.Varnex.Recover = 0;
-        settings.Varnex.ConnectionRetries = 0;
-        UseFixedLog(settings, folder_.Path());
         // A millisecond a line; every 200th is noted.
         UseScripts(settings, NoteFunction(notes_) + "var last = -1, count = 0, bad = 0;",
                    "var busyUntil = Date.now() + 1;\n"

@@ -249,6 +249,14 @@ void UseLinePeer(CDocumentSettings& settings, const TcpPeer& peer) {
     settings.Varnex.Timeout = 1000;
 }
 
+void StartOnceAtLoad(CDocumentSettings& settings, const TcpPeer& peer, const std::filesystem::path& folder) {
+    settings.Common.AutoStart = 1;
+    UseLinePeer(settings, peer);
+    settings.Varnex.Recover = 0;
+    settings.Varnex.ConnectionRetries = 0;
+    UseFixedLog(settings, folder);
+}
+
 Screen::Screen() : display_(XOpenDisplay(nullptr)) {
     EXPECT_NE(display_, nullptr);
     // Windows of other programs come and go while the tests walk the tree: a request about

@@ -116,6 +116,9 @@ private:
 // A TCP client document of `peer` whose packets are its CR LF lines, with a 1 s time-out.
 void UseLinePeer(CDocumentSettings& settings, const TcpPeer& peer);
 
+// Started at load on `peer`'s lines, with one attempt and no restart, the log on as UseFixedLog's.
+void StartOnceAtLoad(CDocumentSettings& settings, const TcpPeer& peer, const std::filesystem::path& folder);
+
 // The test's own connection to the display the program runs on: what the X server shows, and the
 // user's keys and clicks through XTest.
 class Screen {

@@ -81,11 +81,7 @@ TEST_F(SignalDuringStartTest, ASignalDuringTheStartStopsTheAcquisitionOnceTheSta
         TcpPeer peer;
         const fs::path document = Demo(
             [&](CDocumentSettings& settings) {
-                settings.Common.AutoStart = 1;
-                UseLinePeer(settings, peer);
-                settings.Varnex.Recover = 0;
-                settings.Varnex.ConnectionRetries = 0;
-                UseFixedLog(settings, folder_.Path());
+                StartOnceAtLoad(settings, peer, folder_.Path());
                 UseScripts(settings, NoteFunction(notes) + c.global, c.onData, "Note('stop');");
                 settings.JavaScript.OnStart = c.onStart;
             },
