@@ -682,17 +682,46 @@ TracedDrops TracedDropCounts() {
     return drops;
 }
 
+// The errors the host heard of, for a failure's message.
+std::string ErrorCodes(const CConnectorEventRecorder& sink) {
+    std::string codes = "errors:";
+    for (const auto& event : sink.events) {
+        if (event.dispid == VarnexEventDispId::OnError) {
+            char code[16];
+            std::snprintf(code, sizeof code, " %08X", static_cast<unsigned>(event.error));
+            codes += code;
+        }
+    }
+    return codes;
+}
+
+// The trace's lines about drops, for a failure's message.
+std::string DropTrace() {
+    std::string lines;
+    for (const std::string& logLine : TraceLogFixture::LogLines()) {
+        if (logLine.find("CReceiveThread::WriteToQueue -- ") != std::string::npos) {
+            lines += logLine + "\n";
+        }
+    }
+    return lines;
+}
+
 std::vector<size_t> ConnectorOperationsTest::KeptLinesOnceCaughtUp(CConnector& control,
                                                                    CConnectorEventRecorder& sink,
                                                                    PseudoTerminal& line) {
-    if (!PumpUntil([&] { return Access::Listener(control).DataQueue().IsEmpty(); })) {
-        ADD_FAILURE() << "the host never caught up";
-        return {};
-    }
-    // The queue can be empty while the line still holds the flood's tail, which may fill the queue
-    // past half again, so the spell of drops goes on past "end". Once "end" has come the line holds
-    // nothing more; "after" then finds the host caught up and ends the spell, which the trace counts.
+    // The spell of drops ends at a packet kept once the host has caught up with the packets and with
+    // the line's state reports, which come in on their own. The queues can be empty while the line
+    // still holds the flood's tail, which may fill them past half again; once "end" has come the line
+    // holds nothing more, and "after", sent once the host has caught up, ends the spell.
+    const auto caughtUp = [&] {
+        return Access::Listener(control).DataQueue().IsEmpty() &&
+               Access::Listener(control).StateQueue().IsEmpty();
+    };
     for (const std::u16string marker : {u"end", u"after"}) {
+        if (!PumpUntil(caughtUp)) {
+            ADD_FAILURE() << "the host never caught up";
+            return {};
+        }
         const auto isMarker = [&](const CConnectorEventRecorder::Event& event) {
             return event.dispid == VarnexEventDispId::OnData && event.text == marker;
         };
@@ -842,7 +871,7 @@ TEST_F(ConnectorOperationsTest, ASustainedOverloadOfALineWithoutHandshakeIsRepor
     const size_t reports = sink->Count(VarnexEventDispId::OnError);
     EXPECT_GE(reports, 1u);
     EXPECT_LE(reports, kAFewReports);
-    EXPECT_EQ(reports, traced.spells);
+    EXPECT_EQ(reports, traced.spells) << DropTrace() << ErrorCodes(*sink);
     EXPECT_EQ(control->Close(), S_OK);
 }
 
