@@ -18,8 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -230,9 +230,13 @@ TEST_F(DravikViewTest, LogFilesMovedEverySecondKeepToTheClock) {
     }
     // The file system stamps the change from a clock that may lag by a tick of the kernel.
     EXPECT_GE(*std::min_element(offsets.begin(), offsets.end()), -20ms);
-    const std::vector<std::chrono::milliseconds> early(offsets.begin(), offsets.begin() + 10);
-    const std::vector<std::chrono::milliseconds> late(offsets.end() - 10, offsets.end());
-    EXPECT_LT(MedianOf(late) - MedianOf(early), 20ms) << testing::PrintToString(offsets);
+    // A busy machine only delays a move, so the earliest of ten shows where the moves aim: a drift
+    // raises it, a delay of a few does not.
+    const auto earliest = [&](size_t first) {
+        return *std::min_element(offsets.begin() + static_cast<std::ptrdiff_t>(first),
+                                 offsets.begin() + static_cast<std::ptrdiff_t>(first + 10));
+    };
+    EXPECT_LT(earliest(offsets.size() - 10) - earliest(0), 20ms) << testing::PrintToString(offsets);
     EXPECT_LT(MedianOf(offsets), 100ms) << testing::PrintToString(offsets);
 }
 
