@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -104,8 +105,9 @@ std::vector<ProtocolLine> DravikViewTest::Lines() const {
 std::vector<std::string> DravikViewTest::Texts() const {
     std::vector<std::string> texts;
     for (const ProtocolLine& line : Lines()) {
-        texts.insert(texts.begin(), line.text);
+        texts.push_back(line.text);
     }
+    std::reverse(texts.begin(), texts.end());
     return texts;
 }
 

@@ -116,9 +116,10 @@ protected:
     }
     // The report of the counting OnData.
     std::string Seen() const {
-        for (const std::string& text : Texts()) {
-            if (text.rfind("seen ", 0) == 0) {
-                return text;
+        // Read at every turn of the loop while a backlog is worked off: one pass over the lines.
+        for (const ProtocolLine& line : Lines()) {
+            if (line.text.rfind("seen ", 0) == 0) {
+                return line.text;
             }
         }
         return {};
