@@ -5,13 +5,13 @@
 #include "connector/control/ControlTrace.h"
 #include "connector/control/DeviceText.h"
 #include "connector/control/ZeroByteEscapes.h"
-#include "connector/io/Deadline.h"
 #include "connector/listen/DWORDArray.h"
 #include "connector/listen/StateArrayVariant.h"
 #include "connector/trace/IoTrace.h"
 #include "connector/trace/TraceLog.h"
 #include "platform/com/ComBoundary.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
 #include "platform/text/AnsiText.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ constexpr int32_t kReadPiece = 1 << 16;
 // there, within one time-out for the whole read. A failure after some bytes ends the read with them,
 // as a single read that fails part-way keeps what it got; a failure before any is the result.
 HRESULT ReadInPieces(CIoHolder& device, int32_t wanted, int32_t timeoutMs, std::string& bytes) {
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     int32_t timeout = timeoutMs;
     for (;;) {
         const size_t start = bytes.size();

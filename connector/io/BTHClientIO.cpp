@@ -1,11 +1,11 @@
 #include "connector/io/BTHClientIO.h"
 
 #include "connector/io/BluetoothAddress.h"
-#include "connector/io/Deadline.h"
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/SocketConnect.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,7 +25,7 @@ CBTHClientIO::CBTHClientIO(std::unique_ptr<CBluetoothOps> ops) : ops_(std::move(
 
 HRESULT CBTHClientIO::DeviceOpen(const char* device, int32_t timeoutMs, const char* extra) {
     CTraceCall call(kDeviceTrace, kCaller, 4);
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     platform::UniqueFd socket(ops_->OpenSocket());
     if (!socket.IsValid()) {
         const HRESULT hr = platform::HRESULT_FROM_WIN32(platform::SocketErrorFromErrno(errno));

@@ -1,10 +1,10 @@
 #include "connector/io/BluetoothOps.h"
 
-#include "connector/io/Deadline.h"
-#include "connector/io/FdWait.h"
 #include "connector/io/SerialPortSearch.h"
 #include "connector/io/SocketConnect.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 
 #include <bluetooth/rfcomm.h>
 #include <bluetooth/sdp.h>
@@ -38,18 +38,18 @@ int CBluetoothOps::Connect(int fd, const bdaddr_t& device, uint8_t channel) {
 }
 
 HRESULT CBluetoothOps::FindSerialPortChannel(const bdaddr_t& device, int32_t timeoutMs, uint8_t& channel) {
-    const CDeadline deadline = CDeadline::EndingWithHost(timeoutMs);
+    const platform::Deadline deadline = platform::Deadline::EndingWithHost(timeoutMs);
     const bdaddr_t local{};
     Session session(sdp_connect(&local, &device, SDP_NON_BLOCKING));
     if (!session) {
         return ConnectFailureResult(errno);
     }
     const int fd = sdp_get_socket(session.get());
-    const FdWait waited = AwaitFd(fd, POLLOUT, deadline);
-    if (waited == FdWait::TimeUp) {
+    const platform::FdWait waited = platform::AwaitFd(fd, POLLOUT, deadline);
+    if (waited == platform::FdWait::TimeUp) {
         return kTimeout;
     }
-    if (waited == FdWait::Failed) {
+    if (waited == platform::FdWait::Failed) {
         return ConnectFailureResult(errno);
     }
     if (const int error = ConnectError(fd)) {

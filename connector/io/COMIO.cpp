@@ -1,6 +1,5 @@
 #include "connector/io/COMIO.h"
 
-#include "connector/io/Deadline.h"
 #include "connector/io/DeviceResults.h"
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/PortTransfer.h"
@@ -13,6 +12,7 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
 #include "platform/sync/Event.h"
 #include "platform/sync/FdWaitable.h"
 #include "platform/sync/Wait.h"
@@ -160,7 +160,7 @@ HRESULT CCOMIO::Close(int32_t timeoutMs) {
 
 HRESULT CCOMIO::DrainOutput(int32_t timeoutMs, const CTraceCall& call) {
     const int fd = port_.Get();
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     const auto stallLimit = std::chrono::milliseconds(kOutputStallMs) + CharactersTime(kLargestFifo);
     auto lastProgress = std::chrono::steady_clock::now();
     int32_t last = -1;
@@ -188,7 +188,7 @@ HRESULT CCOMIO::DrainOutput(int32_t timeoutMs, const CTraceCall& call) {
     }
 }
 
-HRESULT CCOMIO::DrainTransmitter(const CDeadline& deadline, const CTraceCall& call) {
+HRESULT CCOMIO::DrainTransmitter(const platform::Deadline& deadline, const CTraceCall& call) {
     // Only what the line's hardware holds is left, a FIFO's worth at most: it gets its time on the
     // line, within the time-out, and no more. The driver's own wait for it (tcdrain) has no bound:
     // a USB adapter whose device holds it back by flow control never reports it gone.
@@ -369,7 +369,7 @@ HRESULT CCOMIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
 
 HRESULT CCOMIO::WaitForEvents(int32_t timeoutMs, platform::Event* cancel, uint32_t& events) {
     const int fd = port_.Get();
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     CSerialLineWatch watch(fd, *ops_);
     platform::FdWaitable port(fd, POLLIN);
     const std::array<platform::Waitable*, 2> objects{&port, cancel};

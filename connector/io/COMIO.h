@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
-class CDeadline;
+namespace platform {
+class Deadline;
+}
 class CTraceCall;
 
 // A serial port (holder type code 2). Open takes the port's name (COMn, \\.\COMn or a path) and
@@ -56,7 +58,7 @@ private:
     HRESULT WaitForEvents(int32_t timeoutMs, platform::Event* cancel, uint32_t& events);
     HRESULT DrainOutput(int32_t timeoutMs, const CTraceCall& call);
     // The wait for the characters the line's hardware still holds once the driver's queue is empty.
-    HRESULT DrainTransmitter(const CDeadline& deadline, const CTraceCall& call);
+    HRESULT DrainTransmitter(const platform::Deadline& deadline, const CTraceCall& call);
     // Discards the output that could not leave, and reports it.
     HRESULT DiscardOutput(const std::string& what, const CTraceCall& call);
     // How long the given number of characters take on the line as configured.

@@ -1,6 +1,5 @@
 #include "connector/io/LPTIO.h"
 
-#include "connector/io/Deadline.h"
 #include "connector/io/DeviceResults.h"
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/IdlePause.h"
@@ -10,6 +9,7 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -100,7 +100,7 @@ HRESULT CLPTIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
     const int32_t capacity = std::max(count, 0);
     count = 0;
     if (capacity > 0) {
-        const CDeadline deadline(timeoutMs);
+        const platform::Deadline deadline(timeoutMs);
         int error = 0;
         while ((error = ReadOnce(buffer, capacity, count)) == EAGAIN &&
                PauseBeforeRetry(deadline.RemainingMs())) {
@@ -130,7 +130,7 @@ HRESULT CLPTIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
     call.Detail("CLPTIO::WriteSync --> Data to write:");
     call.Dump(bytes, wanted);
     count = 0;
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     while (count < wanted) {
         int32_t moved = 0;
         const int error = WriteOnce(bytes + count, wanted - count, moved);

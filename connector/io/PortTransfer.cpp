@@ -1,6 +1,6 @@
 #include "connector/io/PortTransfer.h"
 
-#include "connector/io/Deadline.h"
+#include "platform/sync/Deadline.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -27,7 +27,7 @@ int WaitForPort(int fd, short events, int timeoutMs) {
 } // namespace
 
 TransferResult ReadPort(int fd, uint8_t* buffer, int32_t capacity, int32_t timeoutMs) {
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     TransferResult result;
     while (result.bytes < capacity) {
         const ssize_t got = read(fd, buffer + result.bytes, static_cast<size_t>(capacity - result.bytes));
@@ -59,7 +59,7 @@ TransferResult ReadPort(int fd, uint8_t* buffer, int32_t capacity, int32_t timeo
 }
 
 TransferResult WritePort(int fd, const uint8_t* bytes, int32_t count, int32_t timeoutMs) {
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     TransferResult result;
     while (result.bytes < count) {
         const ssize_t put = write(fd, bytes + result.bytes, static_cast<size_t>(count - result.bytes));

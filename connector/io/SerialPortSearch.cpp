@@ -1,9 +1,9 @@
 #include "connector/io/SerialPortSearch.h"
 
-#include "connector/io/Deadline.h"
-#include "connector/io/FdWait.h"
 #include "connector/io/SocketConnect.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -79,7 +79,8 @@ HRESULT SessionFailure(sdp_session_t* session) {
 
 } // namespace
 
-HRESULT SearchSerialPortChannel(sdp_session_t* session, const CDeadline& deadline, uint8_t& channel) {
+HRESULT SearchSerialPortChannel(sdp_session_t* session, const platform::Deadline& deadline,
+                                uint8_t& channel) {
     SearchOutcome outcome;
     sdp_set_notify(session, &CollectOutcome, &outcome);
     uuid_t serialPort;
@@ -98,15 +99,15 @@ HRESULT SearchSerialPortChannel(sdp_session_t* session, const CDeadline& deadlin
     // the open's time-out) is never reached, as it is called only once an answer is there.
     const int fd = sdp_get_socket(session);
     while (!outcome.ended) {
-        switch (AwaitFd(fd, POLLIN, deadline)) {
-        case FdWait::Ready:
+        switch (platform::AwaitFd(fd, POLLIN, deadline)) {
+        case platform::FdWait::Ready:
             if (sdp_process(session) != 0 && !outcome.ended) {
                 return SessionFailure(session);
             }
             break;
-        case FdWait::TimeUp:
+        case platform::FdWait::TimeUp:
             return kTimeout;
-        case FdWait::Failed:
+        case platform::FdWait::Failed:
             return ConnectFailureResult(errno);
         }
     }

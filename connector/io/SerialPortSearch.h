@@ -7,7 +7,9 @@
 #include <bluetooth/sdp_lib.h>
 #include <cstdint>
 
-class CDeadline;
+namespace platform {
+class Deadline;
+}
 
 // Asks the SDP server at the other end of `session` (connected) for the RFCOMM channel of its Serial
 // Port service (class 0x1101), waiting for its answers in the slices of `deadline`, so that the
@@ -15,4 +17,4 @@ class CDeadline;
 // that the host's end cuts short). S_OK; 0x80072751 when no record names a channel, or the server
 // answers with an error, garbled, or hangs up; 0x800705B4 when the deadline is over first; another
 // failure of the session its own HRESULT.
-HRESULT SearchSerialPortChannel(sdp_session_t* session, const CDeadline& deadline, uint8_t& channel);
+HRESULT SearchSerialPortChannel(sdp_session_t* session, const platform::Deadline& deadline, uint8_t& channel);

@@ -1,10 +1,10 @@
 #include "connector/io/SocketConnect.h"
 
-#include "connector/io/Deadline.h"
-#include "connector/io/FdWait.h"
 #include "connector/trace/TraceCall.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -47,13 +47,13 @@ HRESULT CompleteConnect(int fd, int started, int32_t timeoutMs, const CTraceCall
         return ConnectFailureResult(started);
     }
     if (started == EINPROGRESS) {
-        switch (AwaitFd(fd, POLLOUT, CDeadline::EndingWithHost(timeoutMs))) {
-        case FdWait::Ready:
+        switch (platform::AwaitFd(fd, POLLOUT, platform::Deadline::EndingWithHost(timeoutMs))) {
+        case platform::FdWait::Ready:
             break;
-        case FdWait::TimeUp:
+        case platform::FdWait::TimeUp:
             call.Error((caller + " -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT").c_str(), kTimeout);
             return kTimeout;
-        case FdWait::Failed: {
+        case platform::FdWait::Failed: {
             const HRESULT hr = SocketResult(errno);
             call.Error((caller + " -- WSAWaitForMultipleEvents()").c_str(), hr);
             return hr;

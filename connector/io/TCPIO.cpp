@@ -1,7 +1,6 @@
 #include "connector/io/TCPIO.h"
 
 #include "connector/io/CheckTCPClosedThread.h"
-#include "connector/io/Deadline.h"
 #include "connector/io/DeviceResults.h"
 #include "connector/io/DeviceTrace.h"
 #include "connector/io/PortTransfer.h"
@@ -10,6 +9,7 @@
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/LastError.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
 #include "platform/sync/FdWaitable.h"
 #include "platform/sync/Wait.h"
 
@@ -45,7 +45,8 @@ HRESULT WaitFailure(uint32_t waited) {
 // After our own shutdown: drops what the peer still sends until its end arrives. S_OK once it came
 // (or the connection broke), 0x800705B4 when the time ran out first.
 HRESULT AwaitPeerClose(int fd, int32_t timeoutMs) {
-    const CDeadline deadline(timeoutMs < 0 ? kCloseWaitLimitMs : std::min(timeoutMs, kCloseWaitLimitMs));
+    const platform::Deadline deadline(timeoutMs < 0 ? kCloseWaitLimitMs
+                                                    : std::min(timeoutMs, kCloseWaitLimitMs));
     std::array<uint8_t, 4096> dropped{};
     for (;;) {
         const ssize_t got = recv(fd, dropped.data(), dropped.size(), MSG_DONTWAIT);
@@ -274,7 +275,7 @@ HRESULT CTCPIO::ReadSync(uint8_t* buffer, int32_t& count, int32_t timeoutMs) {
         return call.Return(NotOpen(call, kReadTexts));
     }
     const int fd = connection->Fd();
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     HRESULT hr = S_OK;
     int32_t received = 0;
     while (received < capacity) {
@@ -339,7 +340,7 @@ HRESULT CTCPIO::WriteSync(const uint8_t* bytes, int32_t& count, int32_t timeoutM
     call.Detail("CTCPIO::WriteSync --> Data to write:");
     call.Dump(bytes, wanted);
     const int fd = connection->Fd();
-    const CDeadline deadline(timeoutMs);
+    const platform::Deadline deadline(timeoutMs);
     HRESULT hr = S_OK;
     int32_t sent = 0;
     while (sent < wanted) {
@@ -420,7 +421,7 @@ HRESULT CTCPIO::WaitForData(int32_t timeoutMs, platform::Event* cancel, bool& da
     // Writability is level-triggered: it is reported once, by the first wait after the connection,
     // and never waited for (every wait would end at once).
     const bool firstWait = !connection->writeReported.load();
-    const CDeadline deadline(firstWait ? 0 : timeoutMs);
+    const platform::Deadline deadline(firstWait ? 0 : timeoutMs);
     platform::FdWaitable socket(fd, POLLIN | POLLPRI | POLLRDHUP);
     const std::array<platform::Waitable*, 3> objects{&socket, &connection->closed, cancel};
     const size_t objectCount = cancel != nullptr ? 3 : 2;
@@ -504,7 +505,7 @@ HRESULT CTCPIO::WaitForClose_Loop() {
         return kPeerClosed;
     }
     Connection& connection = *watched_;
-    const CDeadline cycle(kWatchCycleMs);
+    const platform::Deadline cycle(kWatchCycleMs);
     platform::FdWaitable socket(connection.Fd(), POLLRDHUP);
     const std::array<platform::Waitable*, 3> objects{&connection.closed, &stop_, &socket};
     // A wake-up of the socket without the peer's end (none seen so far) waits out the cycle without

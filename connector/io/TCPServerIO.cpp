@@ -1,11 +1,11 @@
 #include "connector/io/TCPServerIO.h"
 
-#include "connector/io/Deadline.h"
 #include "connector/io/DeviceTrace.h"
-#include "connector/io/FdWait.h"
 #include "connector/io/TcpNames.h"
 #include "platform/errors/ErrnoMap.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 
 #include <cerrno>
 #include <netinet/in.h>
@@ -47,14 +47,15 @@ HRESULT CTCPServerIO::DeviceOpen(const char* device, int32_t timeoutMs, const ch
         return call.Return(hr);
     }
     // The host's thread waits for the client, and the host cannot end while it waits.
-    const FdWait waited = AwaitFd(listening_.Get(), POLLIN, CDeadline::EndingWithHost(timeoutMs));
-    if (waited == FdWait::TimeUp) {
+    const platform::FdWait waited =
+        platform::AwaitFd(listening_.Get(), POLLIN, platform::Deadline::EndingWithHost(timeoutMs));
+    if (waited == platform::FdWait::TimeUp) {
         hr = kTimeout;
         call.Error("CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents() --> ERROR_TIMEOUT", hr);
-    } else if (waited == FdWait::Failed) {
+    } else if (waited == platform::FdWait::Failed) {
         hr = SocketFailure(call, "CTCPServerIO::DeviceOpen -- WSAWaitForMultipleEvents()");
     }
-    if (waited != FdWait::Ready) {
+    if (waited != platform::FdWait::Ready) {
         listening_.Reset();
         return call.Return(hr);
     }

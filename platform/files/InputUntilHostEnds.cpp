@@ -1,6 +1,7 @@
 #include "platform/files/InputUntilHostEnds.h"
 
-#include "platform/sync/HostEnding.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,11 +9,6 @@
 #include <unistd.h>
 
 namespace platform {
-namespace {
-
-constexpr int kSliceMilliseconds = 100;
-
-} // namespace
 
 UniqueFd OpenInputUntilHostEnds(const char* path) {
     // Without O_NONBLOCK, the open of a FIFO waits for a writer with no way out.
@@ -20,22 +16,22 @@ UniqueFd OpenInputUntilHostEnds(const char* path) {
 }
 
 ssize_t ReadUntilHostEnds(int fd, void* buffer, size_t length) {
+    // A FIFO that no writer has opened yet reports nothing, not a hang-up, so the wait goes on
+    // until one opens it and writes or closes.
+    const Deadline untilHostEnds = Deadline::EndingWithHost(-1);
     for (;;) {
-        // A FIFO that no writer has opened yet reports nothing, not a hang-up, so the wait goes on
-        // until one opens it and writes or closes.
-        pollfd input{fd, POLLIN, 0};
-        const int ready = poll(&input, 1, kSliceMilliseconds);
-        if (ready < 0 && errno != EINTR) {
-            return -1;
-        }
-        if (ready > 0) {
+        switch (AwaitFd(fd, POLLIN, untilHostEnds)) {
+        case FdWait::Ready: {
             const ssize_t count = read(fd, buffer, length);
             if (count >= 0 || (errno != EAGAIN && errno != EINTR)) {
                 return count;
             }
+            break;
         }
-        if (IsHostEnding()) {
+        case FdWait::TimeUp:
             errno = EINTR;
+            return -1;
+        case FdWait::Failed:
             return -1;
         }
     }

@@ -1,6 +1,6 @@
 #include "connector/io/SerialPortSearch.h"
-#include "connector/io/Deadline.h"
 #include "platform/files/UniqueFd.h"
+#include "platform/sync/Deadline.h"
 #include "tests/connector/io/HostEndingCall.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -133,8 +133,8 @@ struct SearchResult {
 std::future<SearchResult> StartSearch(CSdpServerStandIn& server, int32_t timeoutMs) {
     return std::async(std::launch::async, [&server, timeoutMs] {
         SearchResult result;
-        result.hr =
-            SearchSerialPortChannel(server.Session(), CDeadline::EndingWithHost(timeoutMs), result.channel);
+        result.hr = SearchSerialPortChannel(server.Session(), platform::Deadline::EndingWithHost(timeoutMs),
+                                            result.channel);
         return result;
     });
 }
@@ -206,8 +206,8 @@ TEST(SerialPortSearch, ASearchUnderWayEndsWithTheHost) {
         uint8_t channel = 0;
         EXPECT_EQ(ResultOnceTheHostEnds(
                       [&] {
-                          return SearchSerialPortChannel(silent.Session(), CDeadline::EndingWithHost(-1),
-                                                         channel);
+                          return SearchSerialPortChannel(silent.Session(),
+                                                         platform::Deadline::EndingWithHost(-1), channel);
                       },
                       [&] { return silent.HasRequest(); }),
                   kTimeout);

@@ -1,8 +1,10 @@
 #pragma once
 
-class CDeadline;
+namespace platform {
 
-// How a wait for an fd (a socket) to become ready ended.
+class Deadline;
+
+// How a wait for an fd (a socket, a pipe) to become ready ended.
 enum class FdWait {
     Ready,  // ready, or hung up or in error, which the next call on it reports
     TimeUp, // the deadline is over (for one that the host's end cuts short, also once it is ending)
@@ -11,4 +13,6 @@ enum class FdWait {
 
 // Waits until `fd` is ready for `events` (poll's), in the slices of `deadline`, so that a deadline
 // the host's end cuts short ends the wait once the host is ending.
-FdWait AwaitFd(int fd, short events, const CDeadline& deadline);
+FdWait AwaitFd(int fd, short events, const Deadline& deadline);
+
+} // namespace platform

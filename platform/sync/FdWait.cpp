@@ -1,11 +1,13 @@
-#include "connector/io/FdWait.h"
+#include "platform/sync/FdWait.h"
 
-#include "connector/io/Deadline.h"
+#include "platform/sync/Deadline.h"
 
 #include <cerrno>
 #include <poll.h>
 
-FdWait AwaitFd(int fd, short events, const CDeadline& deadline) {
+namespace platform {
+
+FdWait AwaitFd(int fd, short events, const Deadline& deadline) {
     pollfd entry{fd, events, 0};
     for (;;) {
         const int ready = poll(&entry, 1, deadline.NextWaitMs());
@@ -20,3 +22,5 @@ FdWait AwaitFd(int fd, short events, const CDeadline& deadline) {
         }
     }
 }
+
+} // namespace platform

@@ -6,15 +6,17 @@
 #include <chrono>
 #include <cstdint>
 
+namespace platform {
+
 // The end of a total time-out in milliseconds; a negative time-out has no end.
-class CDeadline {
+class Deadline {
 public:
-    explicit CDeadline(int32_t timeoutMs) : CDeadline(timeoutMs, timeoutMs < 0) {}
+    explicit Deadline(int32_t timeoutMs) : Deadline(timeoutMs, timeoutMs < 0) {}
 
     // A time-out that the host's end cuts short even when it has an end of its own: for a wait the
     // host's thread makes before it can act on its end, such as a connection attempt, whose time-out
     // of a minute would otherwise hold the host's end back for as long.
-    static CDeadline EndingWithHost(int32_t timeoutMs) { return CDeadline(timeoutMs, true); }
+    static Deadline EndingWithHost(int32_t timeoutMs) { return Deadline(timeoutMs, true); }
 
     // Milliseconds left, rounded up: -1 without an end, 0 once passed.
     int RemainingMs() const {
@@ -35,12 +37,12 @@ public:
         }
         return infinite_ ? kHostEndingCheckMs : std::min(RemainingMs(), kHostEndingCheckMs);
     }
-    bool IsOver() const { return RemainingMs() == 0 || (endsWithHost_ && platform::IsHostEnding()); }
+    bool IsOver() const { return RemainingMs() == 0 || (endsWithHost_ && IsHostEnding()); }
 
 private:
     static constexpr int kHostEndingCheckMs = 100;
 
-    CDeadline(int32_t timeoutMs, bool endsWithHost)
+    Deadline(int32_t timeoutMs, bool endsWithHost)
         : infinite_(timeoutMs < 0), endsWithHost_(endsWithHost),
           end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(infinite_ ? 0 : timeoutMs)) {}
 
@@ -48,3 +50,5 @@ private:
     bool endsWithHost_;
     std::chrono::steady_clock::time_point end_;
 };
+
+} // namespace platform
