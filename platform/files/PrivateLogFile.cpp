@@ -38,7 +38,9 @@ const char* RefusalOf(const struct stat& status) {
     if (status.st_uid != geteuid()) {
         return "it belongs to another user";
     }
-    if (status.st_nlink != 1) {
+    // No name at all (0) is a log removed since it was opened, as a line written just before the
+    // removal would be: no one else's name.
+    if (status.st_nlink > 1) {
         return "it is a hard link";
     }
     return nullptr;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -95,6 +97,28 @@ TEST_F(PrivateLogFileTest, RefusesANamePlacedByAnotherAndSaysSoOnce) {
         EXPECT_EQ(CountOf(told, log.string()), 1u) << c.what << ": " << told;
         EXPECT_EQ(CountOf(told, c.reason), 1u) << c.what << ": " << told;
     }
+}
+
+// A log removed by someone else while a line is being written (a reader that clears it, a test's
+// clean-up) is no second name of a file: nothing is refused, which would also keep a later real
+// refusal of the name from being told.
+TEST_F(PrivateLogFileTest, ALogRemovedWhileALineIsWrittenIsNotRefused) {
+    std::atomic<bool> writing = true;
+    std::thread remover([&] {
+        while (writing) {
+            fs::remove(log_);
+        }
+    });
+    testing::internal::CaptureStderr();
+    int refused = 0;
+    for (int line = 0; line < 20000; ++line) {
+        refused += Append(log_, "line\n") ? 0 : 1;
+    }
+    writing = false;
+    remover.join();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(told, "");
 }
 
 TEST_F(PrivateLogFileTest, RefusesALogOfAnotherUser) {
