@@ -51,6 +51,11 @@ constexpr const char* kCountingOnData = "if (DATA == 'end') {\n"
                                         "  count++;\n"
                                         "}";
 
+// How long a flood test waits for what a step should bring before it gives up: longer than the
+// test runner lets any test run, so that the runner's limit (which a sanitized build makes longer,
+// the program running there many times slower) is the one that ends a test that hangs.
+constexpr std::chrono::seconds kGiveUpAfter{400};
+
 // The connector delivers at most this many packets at once: the program takes one delivery beyond
 // its bound before it holds the next back.
 constexpr size_t kMostPacketsInADelivery = 256;
@@ -177,7 +182,7 @@ TEST_P(DravikViewFloodTest, AFloodWhileAHandlerWaitsInABoxIsHeldBackAndThenSeenW
                 most = std::max(most, held.Bytes());
                 return flood.Done() || (flood.HeldBack() && !held.TakesDeliveries());
             },
-            120s);
+            kGiveUpAfter);
         EXPECT_FALSE(flood.Done()) << "the peer sent everything while the box was open";
         EXPECT_GT(most, CHeldPackets::kMaxBytes / 2);
         EXPECT_LE(most, MostHeld());
@@ -185,7 +190,7 @@ TEST_P(DravikViewFloodTest, AFloodWhileAHandlerWaitsInABoxIsHeldBackAndThenSeenW
     });
     view_->Start(1);
     ASSERT_TRUE(view_->IsRunning());
-    EXPECT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, 120s));
+    EXPECT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, kGiveUpAfter));
     EXPECT_EQ(Seen(), "seen " + std::to_string(kLines) + " bad 0 gap -1");
     EXPECT_TRUE(RunUntil(
         [&] { return view_->Form()->packetCount->GetLabel().utf8_string() == std::to_string(kLines + 1); }));
@@ -232,7 +237,7 @@ TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReac
                 most = std::max(most, held.Bytes());
                 return written && line_.Queued() == 0;
             },
-            120s));
+            kGiveUpAfter));
         EXPECT_GT(most, CHeldPackets::kMaxBytes / 2);
         EXPECT_LE(most, MostHeld());
         return wxID_OK;
@@ -241,7 +246,7 @@ TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReac
     writer.join();
     ASSERT_TRUE(view_->IsRunning());
     line_.Send("end\r\n");
-    ASSERT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, 120s));
+    ASSERT_TRUE(testing_support::YieldUntil([&] { return !Seen().empty(); }, kGiveUpAfter));
     int count = 0;
     int bad = -1;
     int gap = -1;
@@ -252,6 +257,8 @@ TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReac
     EXPECT_EQ(gap, -1) << Seen();
     EXPECT_GT(count, 0);
     EXPECT_LT(count, kLines);
+    // The report comes by a thread of its own, not with the packets, and may follow OnData's.
+    EXPECT_TRUE(RunUntil([&] { return CountLines("Error signal received: 80070008") != 0; }));
     EXPECT_EQ(CountLines("Received packets dropped"), 1u);
     EXPECT_EQ(CountLines("Error signal received: 80070008"), 1u);
 }
