@@ -303,6 +303,9 @@ void CAcquisitionLogFile::SettleAtStop(CloseMode mode) {
         plx::CAStr line;
         line.Format("Buffered data kept in %s", tempName_.c_str());
         protocol_.AddProtocolInfo(line.c_str());
+        // As for data that could not be moved: the program may end right after, its protocol with it.
+        std::fprintf(stderr, "%s: the buffered log data were kept in \"%s\"\n", program_invocation_short_name,
+                     tempName_.c_str());
         break;
     }
     }

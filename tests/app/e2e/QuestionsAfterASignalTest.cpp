@@ -103,6 +103,42 @@ TEST_F(QuestionsAfterASignalTest, AStopForALostConnectionAfterTheSignalAsksNothi
     }
 }
 
+// The peer sends a few lines and goes; the lost connection's stop asks whether to stop (the log holds
+// data), and the signal comes while the question is open. The operator answers No: the connection
+// is gone, so the acquisition stops all the same and the buffered log stays in its temporary file,
+// which stderr names, since the protocol that says so ends with the program.
+TEST_F(QuestionsAfterASignalTest, ALogKeptInItsTemporaryFileAfterTheSignalIsNamedOnStderr) {
+    TcpPeer peer;
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        StartOnceAtLoad(settings, peer, folder_.Path());
+        UseScripts(settings, NoteFunction(notes_), "Note(DATA);", "Note('stop');");
+    });
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({document.string()}, errors);
+    ASSERT_TRUE(peer.Accept(10s));
+    ASSERT_TRUE(peer.TrySend("l0\r\nl1\r\nl2\r\nl3\r\nl4\r\n"));
+    peer.Hang();
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    program.Signal(SIGTERM);
+    EXPECT_FALSE(program.Wait(1s).has_value());
+    // No is the question's default.
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    EXPECT_EQ(program.Wait(10s), 0);
+
+    EXPECT_EQ(ReadFile(notes_), "l0\nl1\nl2\nl3\nl4\nstop\n");
+    const std::string told = ReadFile(errors);
+    const std::string said = "dravik: the buffered log data were kept in \"";
+    const size_t at = told.find(said);
+    ASSERT_NE(at, std::string::npos) << told;
+    const size_t nameEnd = told.find('"', at + said.size());
+    ASSERT_NE(nameEnd, std::string::npos) << told;
+    const fs::path kept = told.substr(at + said.size(), nameEnd - at - said.size());
+    EXPECT_EQ(kept.filename().string().rfind("DKE", 0), 0u) << kept;
+    const std::string logged = ReadFile(kept);
+    EXPECT_NE(logged.find(" - l4\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Connection Lost - Stopping."), std::string::npos) << logged;
+}
+
 // The document named on the command line is a FIFO whose writer never opens it, or opens it and sends
 // nothing, so the program waits to read it; the signal ends the wait. The message that the document
 // cannot be read goes to stderr instead of a box, and the program ends with status 1.
