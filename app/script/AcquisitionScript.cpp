@@ -39,11 +39,33 @@ constexpr const char* kSectionTitles[settings::kScriptSectionCount] = {
 
 CAcquisitionScript::CAcquisitionScript(IScriptView& view) : view_(view) {}
 
-CAcquisitionScript::~CAcquisitionScript() = default;
+CAcquisitionScript::~CAcquisitionScript() {
+    if (undeliveredAtLastEnd_ != 0) {
+        std::fprintf(stderr, "dravik: %s\n", UndeliveredLine(undeliveredAtLastEnd_).c_str());
+    }
+}
+
+void CAcquisitionScript::BeginStart() {
+    DestroyEngine();
+    stopping_ = false;
+    undelivered_ = 0;
+    undeliveredAtLastEnd_ = 0;
+    starting_ = true;
+}
 
 bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
-    DestroyEngine();
+    // What the start held stays for OnData; a start not begun with BeginStart has held nothing.
+    if (!starting_) {
+        DestroyEngine();
+    }
+    // An engine that failed to start goes at once, with the files and connections its scripts opened,
+    // and the runs held for it.
+    const auto fail = [this] {
+        DestroyEngine();
+        return false;
+    };
     if (settings.Enabled == 0) {
+        DestroyEngine();
         return true;
     }
     for (size_t i = 0; i < settings::kScriptSectionCount; ++i) {
@@ -53,19 +75,14 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
             plx::CAStr line;
             line.Format("Declaration of %s, Line %d: %s", kSectionTitles[i], errorLine, errorText.c_str());
             view_.AddProtocolEntry(line.c_str(), eProtocolScriptError);
-            return false;
+            return fail();
         }
     }
     if (!CreateEngine(settings.TraceLevel != 0)) {
         // Running the acquisition without the scripts the document asks for would be wrong too.
         view_.AddProtocolEntry("Could not create JavaScript interpreter context.", eProtocolError);
-        return false;
+        return fail();
     }
-    // An engine that failed to start goes at once, with the files and connections its scripts opened.
-    const auto fail = [this] {
-        DestroyEngine();
-        return false;
-    };
     // A script that the program's end cut short has not failed: the acquisition runs, and the end
     // stops it as any other, OnStop included.
     const auto failed = [](bool succeeded) { return !succeeded && !IsScriptTerminationRequested(); };
@@ -88,12 +105,17 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
     if (failed(RunHandler(kOnStart))) {
         return fail();
     }
+    starting_ = false;
     RunPending();
     return true;
 }
 
 bool CAcquisitionScript::RunOnData(const char* packet) {
-    if (!engine_) {
+    if (stopping_) {
+        ++undelivered_;
+        return true;
+    }
+    if (!TakesRuns()) {
         return true;
     }
     if (MustQueue()) {
@@ -122,11 +144,31 @@ bool CAcquisitionScript::RunOnStop() {
         RunWhenIdle([this] { RunOnStop(); });
         return true;
     }
+    stopping_ = true;
     WorkOffBeforeStop();
     const bool succeeded = RunHandler(kOnStop);
     DestroyEngine();
     RunPending();
     return succeeded;
+}
+
+void CAcquisitionScript::EndAcquisition() {
+    // Under a running handler the engine stays: the stop deferred until it returns still needs it.
+    if (!running_) {
+        DestroyEngine();
+    }
+    undeliveredAtLastEnd_ = undelivered_;
+    if (undelivered_ != 0) {
+        view_.AddProtocolEntry(UndeliveredLine(undelivered_).c_str(), eProtocolError);
+    }
+    stopping_ = false;
+    undelivered_ = 0;
+}
+
+plx::CAStr CAcquisitionScript::UndeliveredLine(size_t count) {
+    plx::CAStr line;
+    line.Format("OnData did not get %zu received packets: the acquisition stopped first.", count);
+    return line;
 }
 
 void CAcquisitionScript::RunWhenIdle(std::function<void()> action) {
@@ -135,7 +177,7 @@ void CAcquisitionScript::RunWhenIdle(std::function<void()> action) {
 }
 
 void CAcquisitionScript::RunAfterQueuedRuns(std::function<void()> action) {
-    if (!engine_ || !MustQueue()) {
+    if (!TakesRuns() || !MustQueue()) {
         action();
         return;
     }
@@ -161,10 +203,18 @@ bool CAcquisitionScript::CreateEngine(bool logging) {
 
 void CAcquisitionScript::DestroyEngine() {
     engine_.reset();
+    starting_ = false;
     // Runs queued for the engine that went have nothing left to run in.
+    DropPending();
+}
+
+void CAcquisitionScript::DropPending() {
     for (const PendingRun& run : pending_) {
         if (run.kind == PendingRun::Kind::Data) {
             heldPackets_.Remove(run.packet);
+            if (stopping_) {
+                ++undelivered_;
+            }
         }
     }
     pending_.clear();
@@ -252,7 +302,8 @@ void CAcquisitionScript::RunPending() {
             const std::function<void()> action = std::move(whenIdle_.front());
             whenIdle_.pop_front();
             action();
-        } else if (pending_.empty()) {
+        } else if (pending_.empty() || starting_) {
+            // Held runs wait for OnStart, which may not even have an engine to run in yet.
             return;
         } else if (slices_.IsSliceOver()) {
             slices_.ContinueLater();
@@ -283,28 +334,13 @@ void CAcquisitionScript::RunNext() {
 
 void CAcquisitionScript::WorkOffBeforeStop() {
     const auto end = std::chrono::steady_clock::now() + kStopWorkOff;
-    size_t dropped = 0;
-    while (!pending_.empty()) {
+    while (!pending_.empty() && std::chrono::steady_clock::now() < end) {
         if (pending_.front().kind == PendingRun::Kind::Action) {
             // What waited for these runs (a stop or restart after a lost connection) gives way to this stop.
             pending_.pop_front();
-        } else if (std::chrono::steady_clock::now() < end) {
-            RunNext();
         } else {
-            if (pending_.front().kind == PendingRun::Kind::Data) {
-                heldPackets_.Remove(pending_.front().packet);
-                ++dropped;
-            }
-            pending_.pop_front();
+            RunNext();
         }
     }
-    if (dropped != 0) {
-        plx::CAStr line;
-        line.Format("OnData did not get %zu received packets: the acquisition stopped first.", dropped);
-        view_.AddProtocolEntry(line.c_str(), eProtocolError);
-        if (IsScriptTerminationRequested()) {
-            // The program ends right after: its protocol goes with it.
-            std::fprintf(stderr, "dravik: %s\n", line.c_str());
-        }
-    }
+    DropPending();
 }

@@ -4,6 +4,7 @@
 #include "app/script/DVJSGlobalObject.h"
 #include "app/script/HeldPackets.h"
 #include "app/script/WorkSlices.h"
+#include "foundation/strings/AStr.h"
 
 #include <chrono>
 #include <deque>
@@ -26,16 +27,25 @@ class IScriptView;
 // then go behind. Whatever must not happen under a running handler (the stop, which frees the
 // engine) the view hands to RunWhenIdle, which runs it between two queued runs.
 //
+// A start holds the packets' runs from its beginning, while the connection opens and the engine is
+// made, until OnStart has run. From the beginning of a stop until the acquisition has ended, packets
+// reach OnData no more; together with those a stop drops they are counted, and the end of the
+// acquisition says how many OnData did not get.
+//
 // Once the program is ending (a script termination was requested) ticks and hot keys run no handler
 // any more: each would only be cut short. Packets still reach OnData, each run cut short as any
 // other, since the log holds them; the stop gives them a bounded time.
 class CAcquisitionScript {
 public:
     explicit CAcquisitionScript(IScriptView& view);
+    // The program ends with its view: what its last acquisition's OnData did not get is told on
+    // stderr too, since the protocol line that said so goes with the window.
     ~CAcquisitionScript();
     CAcquisitionScript(const CAcquisitionScript&) = delete;
     CAcquisitionScript& operator=(const CAcquisitionScript&) = delete;
 
+    // A start begins: packets that come from now on wait for OnStart.
+    void BeginStart();
     // Checks the sections, makes the engine, runs the global definitions, declares the handlers
     // and runs OnStart. True when scripting is off or all of it succeeded (global definitions or an
     // OnStart that the program's end cut short count as run); otherwise the failure is a protocol line
@@ -46,10 +56,13 @@ public:
     bool RunOnTimer();
     bool RunOnHotkey();
     // The queued runs get up to kStopWorkOff to reach their handlers (the packets among them, already
-    // shown and logged, would otherwise never reach OnData); what is left then is dropped, and a
-    // protocol line says how many packets that was. Then OnStop, and the engine goes, whatever OnStop
-    // did. Under a running handler, all this waits until that handler has returned.
+    // shown and logged, would otherwise never reach OnData); the packets left then are dropped and
+    // counted. Then OnStop, and the engine goes, whatever OnStop did. Under a running handler, all
+    // this waits until that handler has returned.
     bool RunOnStop();
+    // The acquisition has ended (its connection is closed, or its start failed): nothing more is
+    // held for it, and a protocol line says how many of its packets OnData did not get, if any.
+    void EndAcquisition();
 
     // Runs action now, or as soon as no handler runs any more, before the runs queued meanwhile.
     void RunWhenIdle(std::function<void()> action);
@@ -91,14 +104,19 @@ private:
     bool RunData(const std::string& packet);
     bool RunCoalesced(PendingRun::Kind kind);
     bool RunTimerOrHotkey(PendingRun::Kind kind);
-    // Whether runs must queue: a handler runs, or earlier runs still wait.
-    bool MustQueue() const { return running_ || !pending_.empty(); }
+    // Whether runs must queue: a start is under way, a handler runs, or earlier runs still wait.
+    bool MustQueue() const { return starting_ || running_ || !pending_.empty(); }
+    // Runs queued before the engine exists count too.
+    bool TakesRuns() const { return engine_ != nullptr || starting_; }
     // Runs what RunWhenIdle was given, and the queued runs for one slice; the rest continues later.
     void RunPending();
     // The first queued run.
     void RunNext();
     // Before OnStop: the queued runs for up to kStopWorkOff, then the rest dropped and counted.
     void WorkOffBeforeStop();
+    // Drops every queued run, counting the packets among them as OnData's losses when counting.
+    void DropPending();
+    static plx::CAStr UndeliveredLine(size_t count);
 
     static const Handler kOnStart;
     static const Handler kOnData;
@@ -110,6 +128,12 @@ private:
     CKeyboard keyboard_;
     std::unique_ptr<CDVJSGlobalObject> engine_;
     bool running_ = false;
+    bool starting_ = false;
+    // From the beginning of a stop until the acquisition's end: packets no longer reach OnData.
+    bool stopping_ = false;
+    size_t undelivered_ = 0;
+    // The count of the last acquisition that ended.
+    size_t undeliveredAtLastEnd_ = 0;
     std::deque<PendingRun> pending_;
     CHeldPackets heldPackets_;
     std::deque<std::function<void()>> whenIdle_;

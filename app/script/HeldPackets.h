@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-// What the program holds of the connector's packets for its scripts: those that wait while a start
-// runs, and those that wait for a handler that runs a dialog. Held without a limit, a peer that
+// What the program holds of the connector's packets for its scripts: the OnData runs that wait while
+// a start runs, and those that wait for a handler that runs a dialog. Held without a limit, a peer that
 // sends fast fills memory for as long as the dialog stays open. So while they cost more than the
 // connector lets wait in its own queue for a line that holds its sender back, the user-interface
 // thread takes no more of the connector's deliveries: the connector's queue fills instead, and its

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -118,7 +119,7 @@ bool CDravikView::OnCreate(wxDocument* doc, long flags) {
                     static_cast<uint32_t>(hr), FormatSystemError(static_cast<uint32_t>(hr)).c_str());
         wxMessageBox(AnsiToWx(text.c_str()), kProgramTitle, wxOK | wxICON_ERROR, frame);
     } else {
-        sink_ = CVarnexEventSink::Create(&events_);
+        sink_ = CVarnexEventSink::Create(this);
         connector_.Advise(sink_.Get());
     }
     return true;
@@ -327,9 +328,10 @@ int CDravikView::Start(int start) {
         return 1;
     }
     wxBusyCursor wait;
-    // The connector delivers while the start waits for it, before the script engine runs: what comes
-    // until the start is done reaches the view after it.
-    events_.Hold();
+    // The connector delivers while the start waits for it, before the script engine runs: the packets
+    // are taken in as they come, and their OnData runs wait until OnStart has run.
+    acquiring_ = true;
+    script_.BeginStart();
     bool started = OpenConnection(start) != 0;
     if (started && !StartScriptEngine()) {
         CloseConnection(eCloseDiscard);
@@ -346,13 +348,11 @@ int CDravikView::Start(int start) {
             AddProtocolEntry("Restart succesful.", eProtocolInfo);
         }
     } else {
-        events_.DropPackets();
+        acquiring_ = false;
+        script_.EndAcquisition();
         AddProtocolEntry(start != 0 ? "Connection failed." : "Restart failed.", eProtocolError);
     }
     UpdateForm();
-    if (started) {
-        events_.Release();
-    }
     return 1;
 }
 
@@ -385,8 +385,7 @@ int CDravikView::CloseConnection(CloseMode mode) {
     if (running_ == 0) {
         return 1;
     }
-    // Packets that StopListen still delivers, and those that wait, go unseen by the script.
-    events_.DropPackets();
+    // Packets that StopListen still delivers are logged; OnData no longer gets them.
     HRESULT hr = connector_.Call(VarnexDispId::StopListen, {});
     if (SUCCEEDED(hr)) {
         hr = connector_.Call(VarnexDispId::Close, {});
@@ -397,6 +396,8 @@ int CDravikView::CloseConnection(CloseMode mode) {
     logTimer_.Stop();
     scriptTimer_.Stop();
     if (!ConnectorReportsOpen()) {
+        acquiring_ = false;
+        script_.EndAcquisition();
         running_ = 0;
         form_->startButton->SetLabel("Start");
         form_->testDataButton->Disable();
@@ -418,13 +419,11 @@ int CDravikView::AskStop() {
         // Nobody may be there to answer: the stop keeps the buffered log as the signal's own does.
         return eCloseKeep;
     }
-    const wxString caption = kProgramTitle;
     if (CAcquisitionLogFile::FileExists(logFile_.NextLogFileName().c_str())) {
-        switch (
-            wxMessageBox("An old output file was detected!\nChoose YES if you want to overwrite this file.\n"
-                         "Choose NO if you want to discard buffered data.\nChoose CANCEL to continue "
-                         "with data acquisition.",
-                         caption, wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION, form_.get())) {
+        switch (Ask("An old output file was detected!\nChoose YES if you want to overwrite this file.\n"
+                    "Choose NO if you want to discard buffered data.\nChoose CANCEL to continue "
+                    "with data acquisition.",
+                    wxYES_NO | wxCANCEL | wxYES_DEFAULT)) {
         case wxYES:
             return eCloseOverwrite;
         case wxNO:
@@ -433,10 +432,25 @@ int CDravikView::AskStop() {
             return 0;
         }
     }
-    return wxMessageBox("Do you want to stop data acquisition?.", caption,
-                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, form_.get()) == wxYES
-               ? eCloseKeep
-               : 0;
+    return Ask("Do you want to stop data acquisition?.", wxYES_NO | wxNO_DEFAULT) == wxYES ? eCloseKeep : 0;
+}
+
+int CDravikView::Ask(const char* question, long buttons) {
+    questionOpen_ = true;
+    const int answer = wxMessageBox(question, kProgramTitle, buttons | wxICON_QUESTION, form_.get());
+    questionOpen_ = false;
+    if (afterQuestion_) {
+        CallAfter(std::exchange(afterQuestion_, {}));
+    }
+    return answer;
+}
+
+void CDravikView::RunAfterQuestion(std::function<void()> action) {
+    if (questionOpen_) {
+        afterQuestion_ = std::move(action);
+    } else {
+        action();
+    }
 }
 
 int CDravikView::CanClose() {
@@ -447,8 +461,7 @@ int CDravikView::CanClose() {
     if (running_ == 0 || logFile_.IsDataWritten() || platform::IsHostEnding()) {
         return Stop();
     }
-    if (wxMessageBox("Do you really want to close the application?", kProgramTitle,
-                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, form_.get()) == wxYES) {
+    if (Ask("Do you really want to close the application?", wxYES_NO | wxNO_DEFAULT) == wxYES) {
         return Stop();
     }
     return 0;
@@ -514,6 +527,9 @@ void CDravikView::AppendDisplayForm(const char* data, std::string& shown) {
 }
 
 void CDravikView::OnConnectorData(const char* data) {
+    if (!acquiring_) {
+        return;
+    }
     const CDocumentSettings& settings = GetDravikDoc()->Settings();
     const bool hex = settings.Common.DisplayHexData != 0;
     plx::CAStr text;
@@ -560,14 +576,17 @@ void CDravikView::OnConnectorClose() {
     AddProtocolEntry(text, eProtocolInfo);
     // The control refuses to open again while its OnClose runs, and the packets the peer sent before
     // it went may still wait for OnData: the restart or stop runs once this event has returned and
-    // they have reached the script. A restart is void once the operator has stopped.
+    // they have reached the script, and after the answer to a stop or close question that is open
+    // then (whose own stop finds the connection gone). A restart is void once the operator has stopped.
     CallAfter([this, restart] {
         script_.RunAfterQueuedRuns([this, restart] {
-            if (!restart) {
-                Stop();
-            } else if (running_ != 0) {
-                OnRestart();
-            }
+            RunAfterQuestion([this, restart] {
+                if (!restart) {
+                    Stop();
+                } else if (running_ != 0) {
+                    OnRestart();
+                }
+            });
         });
     });
 }
@@ -722,9 +741,8 @@ void CDravikView::RunOnTimerScript() {
 }
 
 void CDravikView::RunOnStopScript() {
-    // OnStop is the script's last word: a packet that comes while it runs (a dialog of its own) would
-    // be counted and logged without ever reaching OnData.
-    events_.DropPackets();
+    // OnStop is the script's last word: a packet that comes from now on is logged, but counted among
+    // those OnData did not get.
     script_.RunOnStop();
 }
 

@@ -9,7 +9,6 @@
 #include "app/view/ProtocolLines.h"
 #include "app/view/ProtocolList.h"
 #include "app/view/Varnex.h"
-#include "app/view/VarnexEventGate.h"
 #include "app/view/VarnexEventSink.h"
 #include "foundation/strings/AStr.h"
 #include "platform/com/ComPtr.h"
@@ -21,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,9 +33,12 @@ class CDravikForm;
 // restarts or closes on command or when the peer ends the connection. Everything runs on the
 // user-interface thread; the control's events arrive there through the thread's apartment.
 // The document's scripts run on its packets, timer, hot key and stop; a stop, restart or close
-// waits for a script handler that runs a dialog. Every packet the view counts reaches OnData, after
-// OnStart and before OnStop: the control's events wait while a start runs, and packets are dropped
-// from the beginning of a stop.
+// waits for a script handler that runs a dialog. Every packet the control delivers from the
+// beginning of a start until the connection is closed is shown, counted and logged as it comes;
+// OnData gets it after OnStart, and before OnStop unless the stop came first, which then says how
+// many packets OnData did not get. Listen mode delivers whenever this thread waits for the control
+// (while StartListen waits for its threads, while StopListen ends them), so packets come in before
+// the script engine runs at a start and while a stop closes.
 class CDravikView : public wxView, public IProtocolLines, public IVarnexEventHandler, public IScriptView {
 public:
     // Timer ids: the log file's moves, the script timer and the refresh of a flood's packets.
@@ -117,7 +120,8 @@ public:
     bool RegisterHotKey() override;
     wxWindow* DialogParent() override;
 
-    // The control's events.
+    // The control's events. Packets count from the beginning of a start until the connection is
+    // closed; a lost connection and error signals always reach the protocol.
     void OnConnectorData(const char* data) override;
     void OnConnectorClose() override;
     void OnConnectorError(int32_t code) override;
@@ -129,6 +133,10 @@ private:
     void RunOnTimerScript();
     void RunOnStopScript();
 
+    // A question of a stop or close, with these buttons; one at a time.
+    int Ask(const char* question, long buttons);
+    // Runs action now, or once the open question is answered (the last such action only).
+    void RunAfterQuestion(std::function<void()> action);
     // The connector dropped received packets: an error line says so.
     void AddPacketsDroppedEntry();
     void UpdateForm();
@@ -167,13 +175,15 @@ private:
     wxString startTime_ = "---";
     wxString status_ = "Stopped...";
     int32_t running_ = 0;
+    // From the beginning of a start until the connection is closed: packets are taken in.
+    bool acquiring_ = false;
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
+    bool questionOpen_ = false;
+    std::function<void()> afterQuestion_;
     IHotKeyRegistration* hotKeyRegistration_ = nullptr;
-    // Last but the gate, so that the engine goes before anything its scripts use.
+    // Last, so that the engine goes before anything its scripts use.
     CAcquisitionScript script_{*this};
-    // The packets it holds wait for the scripts and count to their bound.
-    CVarnexEventGate events_{*this, script_.HeldPackets()};
 
     wxDECLARE_DYNAMIC_CLASS(CDravikView);
     wxDECLARE_EVENT_TABLE();

@@ -883,10 +883,11 @@ TEST_F(DravikProgramTest, LinesAPeerSendsAsItAcceptsReachOnDataAtEveryStartAndRe
     }
 }
 
-// The operator stops while the peer floods. Packets keep coming during the stop question and while
-// OnStop waits in a dialog of its own; the log then holds exactly the lines OnData saw, in order:
-// what came once OnStop had begun was dropped, not counted as if the script had seen it.
-TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
+// The operator closes while the peer floods. Packets keep coming during the stop question and while
+// OnStop waits in a dialog of its own; the log then holds every line that came, in order, OnData
+// saw them from the first until the stop began, and the program's end tells on stderr how many of
+// the logged lines OnData did not get.
+TEST_F(DravikProgramTest, AStopDuringAFloodLogsEveryLineAndTellsHowManyOnDataDidNotGet) {
     TcpPeer peer;
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path log = folder_.Path() / "packets.log";
@@ -902,7 +903,8 @@ TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
         UseScripts(settings, NoteFunction(notes), "Note(DATA);",
                    "InputBox('Last words', 'Stopping');\nNote('stop');");
     });
-    Program program({document.string()});
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({document.string()}, errors);
     const Window frame = ShownDemoWindow();
     ASSERT_NE(frame, 0u);
     ASSERT_TRUE(peer.Accept(10s));
@@ -962,10 +964,18 @@ TEST_F(DravikProgramTest, AStopDuringAFloodLogsTheLinesOnDataSawAndNoOthers) {
     // OnStop's own note, once its box had gone.
     EXPECT_EQ(seen.back(), "stop");
     seen.pop_back();
-    EXPECT_EQ(logged.size(), seen.size());
-    const auto parting = std::mismatch(logged.begin(), logged.end(), seen.begin(), seen.end());
-    EXPECT_TRUE(parting.first == logged.end() && parting.second == seen.end())
-        << "the log and OnData part at line " << (parting.first - logged.begin());
+    for (size_t i = 0; i < logged.size(); ++i) {
+        ASSERT_EQ(logged[i], "f" + std::to_string(i)) << "the log's line " << i;
+    }
+    ASSERT_LE(seen.size(), logged.size());
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), logged.begin()))
+        << "OnData saw other lines than the log";
+    const std::string told = ReadFile(errors);
+    const size_t said = told.find("dravik: OnData did not get ");
+    ASSERT_NE(said, std::string::npos) << told;
+    size_t missed = 0;
+    ASSERT_EQ(std::sscanf(told.c_str() + said, "dravik: OnData did not get %zu", &missed), 1) << told;
+    EXPECT_EQ(seen.size() + missed, logged.size()) << told;
 }
 
 } // namespace

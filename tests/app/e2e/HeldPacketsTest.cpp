@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,172 @@ TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
                                                                                     << logged;
     }
     EXPECT_FALSE(TemporaryLogLeft());
+}
+
+// A peer that sends numbered lines ("0", "1", ...) at a steady pace on a thread of its own, until
+// Stop, which tells how many it sent.
+class PacedLines {
+public:
+    PacedLines(TcpPeer& peer, std::chrono::microseconds pause)
+        : peer_(peer), pause_(pause), thread_([this] { Run(); }) {}
+    ~PacedLines() { Stop(); }
+    int Sent() const { return sent_; }
+    int Stop() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return sent_;
+    }
+
+private:
+    void Run() {
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_ && peer_.TrySend(std::to_string(sent_.load()) + "\r\n")) {
+            ++sent_;
+            next += pause_;
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    TcpPeer& peer_;
+    const std::chrono::microseconds pause_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+// The lines of a text file, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// OnStart's box holds the OnData runs of the lines a peer sends at 400 a second; a millisecond
+// each, they are still being worked off when the program ends, by a signal or by the close box
+// answered Yes. The log holds every line sent, once and in order; OnData got them in order from the
+// first; the program's end says on stderr how many of them OnData did not get.
+struct EndCase {
+    const char* name;
+    bool bySignal;
+};
+void PrintTo(const EndCase& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class StartsHoldEndTest : public HeldPacketsTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(StartsHoldEndTest, EveryLineThatCameDuringTheStartsBoxIsLoggedOnceAndInOrder) {
+    TcpPeer peer;
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        StartOnceAtLoad(settings, peer, folder_.Path());
+        UseScripts(settings, NoteFunction(notes_),
+                   "var busyUntil = Date.now() + 1;\nwhile (Date.now() < busyUntil) {}\nNote(DATA);",
+                   "Note('stop');");
+        settings.JavaScript.OnStart = "MessageBox('hold on');";
+    });
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    Program program({document.string()}, errors);
+    ASSERT_TRUE(peer.Accept(10s));
+    PacedLines lines(peer, 2500us);
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return lines.Sent() >= 1500; }, 30s));
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(notes_).empty(); }));
+    const int sent = lines.Stop();
+    if (GetParam().bySignal) {
+        program.Signal(SIGTERM);
+    } else {
+        const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+        ASSERT_NE(client, 0u);
+        screen_.RequestClose(client);
+        // "Do you want to stop data acquisition?.": Yes.
+        ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+        screen_.Press(XK_y, true);
+    }
+    ASSERT_EQ(program.Wait(20s), 0);
+
+    std::vector<std::string> logged;
+    for (const std::string& line : LinesOf(ReadFile(folder_.Path() / "packets.log"))) {
+        // "hh:mm:ss - " and the packet.
+        logged.push_back(line.size() > 11 ? line.substr(11) : "?" + line);
+    }
+    ASSERT_EQ(logged.size(), static_cast<size_t>(sent));
+    for (int i = 0; i < sent; ++i) {
+        ASSERT_EQ(logged[i], std::to_string(i)) << "the log's line " << i;
+    }
+    std::vector<std::string> seen = LinesOf(ReadFile(notes_));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "stop");
+    seen.pop_back();
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), logged.begin()))
+        << "OnData saw other lines than the log";
+    const std::string told = ReadFile(errors);
+    size_t missed = 0;
+    if (const size_t said = told.find("dravik: OnData did not get "); said != std::string::npos) {
+        ASSERT_EQ(std::sscanf(told.c_str() + said, "dravik: OnData did not get %zu", &missed), 1) << told;
+    }
+    EXPECT_EQ(seen.size() + missed, logged.size()) << told;
+    std::cout << GetParam().name << ": " << sent << " lines sent, OnData got " << seen.size() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StartsHoldEndTest,
+                         testing::Values(EndCase{"Signal", true}, EndCase{"CloseBox", false}),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The close box's stop question is open while OnTimer's backlog is worked off, and the peer closes
+// the connection meanwhile: the stop the lost connection calls for comes due once OnData has had the
+// backlog, while the question is still open, and asks nothing more. One Yes ends the program, and
+// OnStop runs once.
+TEST_F(HeldPacketsTest, AStopThatComesDueWhileTheStopQuestionIsOpenAsksNothingMore) {
+    TcpPeer peer;
+    const fs::path document = Demo([&](CDocumentSettings& settings) {
+        StartOnceAtLoad(settings, peer, folder_.Path());
+        UseScripts(settings, NoteFunction(notes_) + "var timed = false;",
+                   "var busyUntil = Date.now() + 1;\nwhile (Date.now() < busyUntil) {}\nNote(DATA);\n"
+                   "if (!timed) {\n  timed = true;\n  SetTimer(10);\n}",
+                   "Note('stop');");
+        settings.JavaScript.OnTimer = "KillTimer();\nMessageBox('hold on');";
+    });
+    Program program({document.string()});
+    ASSERT_TRUE(peer.Accept(10s));
+    PacedLines lines(peer, 2500us);
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return lines.Sent() >= 1500; }, 30s));
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    ASSERT_NE(client, 0u);
+    screen_.RequestClose(client);
+    // "Do you want to stop data acquisition?."
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    const int sent = lines.Stop();
+    peer.Hang();
+    const std::string last = std::to_string(sent - 1) + "\n";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string notes = ReadFile(notes_);
+            return notes.size() >= last.size() &&
+                   notes.compare(notes.size() - last.size(), last.size(), last) == 0;
+        },
+        30s))
+        << "OnData never got the last line";
+    const auto questions = [&] {
+        const std::vector<Window> windows = screen_.WindowsOf(program.Pid());
+        return std::count_if(windows.begin(), windows.end(),
+                             [&](Window window) { return screen_.NameOf(window) == kBoxTitle; });
+    };
+    EXPECT_FALSE(WaitFor([&] { return questions() > 1; }, 2s)) << "a second question came";
+    ASSERT_EQ(questions(), 1);
+    screen_.Press(XK_y, true);
+    EXPECT_EQ(program.Wait(10s), 0);
+    const std::string notes = ReadFile(notes_);
+    EXPECT_EQ(notes.find("stop\n"), notes.size() - 5) << "OnStop did not run once, last";
 }
 
 // A peer that sends numbered lines of 1000 bytes as fast as the connection takes them, on a thread of

@@ -472,10 +472,12 @@ TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTh
 }
 
 // A stop gives the runs still queued a bounded time before OnStop: those it reaches run in order,
-// the packets left are dropped, counted in a protocol line, and a run queued to follow them (a
-// stop after a lost connection) gives way to this stop.
-TEST_F(AcquisitionScriptTest, AStopGivesTheQueuedRunsABoundedTimeAndCountsThePacketsItDropped) {
+// the packets left are dropped, and a run queued to follow them (a stop after a lost connection)
+// gives way to this stop. Packets that come from then on (while the connection closes) reach OnData
+// no more; the acquisition's end counts them with the dropped ones in one protocol line.
+TEST_F(AcquisitionScriptTest, AStopGivesTheQueuedRunsABoundedTimeAndTheEndCountsWhatOnDataDidNotGet) {
     constexpr int kPackets = 30;
+    constexpr int kAfterTheStop = 3;
     CJavaScriptSettings settings = EmptyScripts();
     settings.OnTimer = "MessageBox('hold on');";
     // Far longer in all than the stop lets them take.
@@ -493,6 +495,10 @@ TEST_F(AcquisitionScriptTest, AStopGivesTheQueuedRunsABoundedTimeAndCountsThePac
         return wxID_OK;
     });
     script_.RunOnTimer();
+    for (int i = 0; i < kAfterTheStop; ++i) {
+        script_.RunOnData("late");
+    }
+    script_.EndAcquisition();
     EXPECT_FALSE(script_.HasEngine());
     EXPECT_FALSE(followed);
     EXPECT_EQ(script_.HeldPackets().Bytes(), 0u);
@@ -502,10 +508,41 @@ TEST_F(AcquisitionScriptTest, AStopGivesTheQueuedRunsABoundedTimeAndCountsThePac
     for (size_t i = 0; i < ran; ++i) {
         EXPECT_EQ(view_.lines[i].text, "p" + std::to_string(i));
     }
-    EXPECT_EQ(view_.lines[ran], (ProtocolLine{"OnData did not get " + std::to_string(kPackets - ran) +
-                                                  " received packets: the acquisition stopped first.",
-                                              eProtocolError}));
-    EXPECT_EQ(view_.lines[ran + 1], (ProtocolLine{"stopped", eProtocolScriptInfo}));
+    EXPECT_EQ(view_.lines[ran], (ProtocolLine{"stopped", eProtocolScriptInfo}));
+    EXPECT_EQ(view_.lines[ran + 1],
+              (ProtocolLine{"OnData did not get " + std::to_string(kPackets - ran + kAfterTheStop) +
+                                " received packets: the acquisition stopped first.",
+                            eProtocolError}));
+}
+
+// Packets that come while a start is under way, before the engine exists, wait for OnStart and
+// then reach OnData in order; a start that fails drops them, and its end counts nothing.
+TEST_F(AcquisitionScriptTest, PacketsOfAStartWaitForOnStartAndGoWithAStartThatFails) {
+    CJavaScriptSettings settings = EmptyScripts();
+    settings.OnStart = "NotifyInfo('started');";
+    settings.OnData = "NotifyInfo(DATA);";
+    script_.BeginStart();
+    script_.RunOnData("early 1");
+    script_.RunOnData("early 2");
+    ASSERT_TRUE(script_.Start(settings));
+    script_.RunOnData("late");
+    EXPECT_EQ(view_.lines, (std::vector<ProtocolLine>{{"started", eProtocolScriptInfo},
+                                                      {"early 1", eProtocolScriptInfo},
+                                                      {"early 2", eProtocolScriptInfo},
+                                                      {"late", eProtocolScriptInfo}}));
+    script_.RunOnStop();
+    script_.EndAcquisition();
+
+    view_.lines.clear();
+    settings.OnStart = "throw new Error('not today');";
+    script_.BeginStart();
+    script_.RunOnData("early");
+    EXPECT_GT(script_.HeldPackets().Bytes(), 0u);
+    EXPECT_FALSE(script_.Start(settings));
+    script_.EndAcquisition();
+    EXPECT_EQ(script_.HeldPackets().Bytes(), 0u);
+    ASSERT_EQ(view_.lines.size(), 1u);
+    EXPECT_EQ(view_.lines[0].text.rfind("OnStart, Line 1: ", 0), 0u) << view_.lines[0].text;
 }
 
 // Once the program is ending, ticks and hot keys run no handler (each would only be cut short after

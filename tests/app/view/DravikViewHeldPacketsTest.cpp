@@ -141,9 +141,9 @@ protected:
 };
 
 // A peer floods a TCP connection while a handler's message box stays open: during the start
-// (OnStart's box: the events wait for the start to end) and after it (OnTimer's box: the packets
-// are shown and wait for OnData). The program holds no more than its bound and the peer is held
-// back; after the box OnData sees every line once and in order.
+// (OnStart's box) and after it (OnTimer's box); either way the packets are shown and wait for
+// OnData. The program holds no more than its bound and the peer is held back; after the box OnData
+// sees every line once and in order.
 struct BoxCase {
     const char* name;
     const char* onStart;

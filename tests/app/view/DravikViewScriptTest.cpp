@@ -101,9 +101,9 @@ TEST_F(DravikViewScriptTest, PacketsAndAStopDuringADialogWaitForTheHandler) {
               (std::vector<std::string>{"asked 3", "data p1", "data p2", "stopped"}));
 }
 
-// A start whose OnStart fails closes the connection it opened again, and takes nothing the peer
-// sent as it accepted (during the start or after it) as a packet.
-TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNoPacket) {
+// A start whose OnStart fails closes the connection it opened again: what the peer sent as it
+// accepted is shown and counted if it came during the start, but nothing is taken after it.
+TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNothingAfterIt) {
     CLoopbackPeer peer;
     const std::string port = std::to_string(peer.Port());
     Settings().Varnex.IOType = 5;
@@ -127,11 +127,15 @@ TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNo
     bool open = true;
     ASSERT_EQ(view_->Connector().GetBool(VarnexDispId::IsOpen, open), S_OK);
     EXPECT_FALSE(open);
-    const std::vector<std::string> texts = Texts();
-    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    std::vector<std::string> texts = Texts();
+    const bool greeted = !texts.empty() && texts[0] == "hello";
+    if (greeted) {
+        texts.erase(texts.begin());
+    }
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(Texts());
     EXPECT_THAT(texts[0], testing::StartsWith("OnStart, Line 1: "));
     EXPECT_EQ(texts[1], "Connection failed.");
-    EXPECT_EQ(view_->Form()->packetCount->GetLabel().utf8_string(), "000");
+    EXPECT_EQ(view_->Form()->packetCount->GetLabel().utf8_string(), greeted ? "001" : "000");
 }
 
 // Test data reaches OnData as a packet's text would (an escaped NUL becomes a NUL in DATARAW),
