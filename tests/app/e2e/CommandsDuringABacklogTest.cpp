@@ -1,5 +1,6 @@
 // The window's commands while a peer sends faster than OnData takes its packets, in the built program
-// under its own Xvfb with a window manager: the backlog only grows, and the commands still act.
+// under its own Xvfb with a window manager: the backlog only grows, and still the commands act and the
+// window's bars follow.
 #include <gtest/gtest.h>
 
 #include "tests/app/e2e/ProgramUnderTest.h"
