@@ -207,14 +207,17 @@ TEST(MainContextSource, WorkThatKeepsComingLeavesTheIdleWorkItsTurns) {
             EXPECT_GT(calls.Ran(), 20);
             EXPECT_GT(slices.ran, 20);
 
-            ASSERT_FALSE(idleTurns.empty()) << "the idle work never had a turn";
-            auto longestWait = idleTurns.front() - start;
-            for (size_t i = 1; i < idleTurns.size(); ++i) {
-                longestWait = std::max(longestWait, idleTurns[i] - idleTurns[i - 1]);
+            EXPECT_FALSE(idleTurns.empty()) << "the idle work never had a turn";
+            auto longestWait = end - start;
+            if (!idleTurns.empty()) {
+                longestWait = std::max(idleTurns.front() - start, end - idleTurns.back());
+                for (size_t i = 1; i < idleTurns.size(); ++i) {
+                    longestWait = std::max(longestWait, idleTurns[i] - idleTurns[i - 1]);
+                }
             }
-            longestWait = std::max(longestWait, end - idleTurns.back());
             EXPECT_LT(longestWait, std::chrono::seconds(2));
-            // A turn when it has waited its bound, besides the loop's turns that began meanwhile.
+            // Each turn only once it had waited its bound (the first wait may have begun before
+            // `start`): the work went ahead of it otherwise.
             EXPECT_LE(idleTurns.size(),
                       static_cast<size_t>((end - start) / idle_work_turns::kLongestWait) + 2)
                 << "the work did not go ahead of the idle work again";
