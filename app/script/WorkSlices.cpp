@@ -1,6 +1,6 @@
 #include "app/script/WorkSlices.h"
 
-#include "platform/com/MainContextSource.h"
+#include "platform/com/IdleWorkTurns.h"
 
 #include <glib.h>
 
@@ -25,8 +25,9 @@ bool CWorkSlices::IsSliceOver() const {
 void CWorkSlices::ContinueLater() {
     if (source_ == 0) {
         // The deliveries that bring more work come at this priority: the same lets the work share
-        // the loop with them rather than wait until they stop.
-        source_ = g_idle_add_full(MainContextSource::Priority(), Continue, this, nullptr);
+        // the loop with them rather than wait until they stop, and both leave the toolkit's idle
+        // work its turns.
+        source_ = g_idle_add_full(idle_work_turns::PriorityNow(), Continue, this, nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/com/Apartment.h"
 #include "platform/com/ComInitialize.h"
+#include "platform/com/IdleWorkTurns.h"
 
 #include <chrono>
 #include <glib-unix.h>
@@ -12,10 +13,6 @@ namespace {
 // How long one turn of the loop runs calls before it lets the loop go on: a thread whose calls
 // keep coming (a host that falls behind its events) still takes input, lays out and repaints.
 constexpr auto kTurnSlice = std::chrono::milliseconds(10);
-
-// After the toolkit's input (G_PRIORITY_DEFAULT), layout and repaint (G_PRIORITY_HIGH_IDLE + 10 and
-// + 20), before idle work.
-constexpr int kPriority = G_PRIORITY_HIGH_IDLE + 30;
 
 // The HeldInboundCalls of this thread.
 thread_local int t_holds = 0;
@@ -38,6 +35,7 @@ gboolean RunInboundCalls(gint, GIOCondition, gpointer data) {
     if (NoCallsHeld() && apartment->HasPending()) {
         apartment->WakeEvent().Set();
     }
+    idle_work_turns::FollowPriority(g_main_current_source());
     return G_SOURCE_CONTINUE;
 }
 
@@ -46,10 +44,6 @@ void ForgetApartment(gpointer data) {
 }
 
 } // namespace
-
-int MainContextSource::Priority() {
-    return kPriority;
-}
 
 MainContextSource::MainContextSource(GMainContext* context) {
     auto apartment = CurrentThreadApartment();
@@ -61,8 +55,8 @@ MainContextSource::MainContextSource(GMainContext* context) {
                           ForgetApartment);
     // A call may open a modal dialog whose nested loop must go on delivering calls.
     g_source_set_can_recurse(source_, TRUE);
-    g_source_set_priority(source_, kPriority);
     g_source_attach(source_, context);
+    idle_work_turns::FollowPriority(source_);
 }
 
 MainContextSource::~MainContextSource() {

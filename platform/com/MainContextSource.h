@@ -8,14 +8,10 @@ struct _GSource;
 // Services the calling thread's apartment from a GLib main loop: a GLib fd source on the apartment's
 // wake fd runs its inbound calls whenever the loop iterates, nested loops included (a modal dialog or
 // message box running its own loop still delivers calls). A wxWidgets (GTK) program attaches its main
-// thread's apartment once at start-up, after CoInitialize. Detaches on destruction.
+// thread's apartment once at start-up, after CoInitialize. The calls run at the priority of
+// IdleWorkTurns.h. Detaches on destruction.
 class MainContextSource {
 public:
-    // The main-loop priority at which the calls run: after the toolkit's input, layout and repaint,
-    // before its idle work. Other work the thread does for other threads' sake in the loop takes
-    // the same, so that a steady stream of calls cannot shut it out.
-    static int Priority();
-
     // `context` null means GLib's global default context. Does nothing on a thread without an
     // apartment (IsAttached() tells).
     explicit MainContextSource(_GMainContext* context = nullptr);

@@ -325,6 +325,28 @@ bool Screen::IsMapped(Window window) {
     return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
+bool Screen::HasKeyboard(Window window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    // The focus may sit in a child of the window (the toolkit's own focus window).
+    const Window root = DefaultRootWindow(display_);
+    while (focus != window && focus != root && focus != PointerRoot && focus != 0) {
+        Window treeRoot = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, focus, &treeRoot, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return focus == window;
+}
+
 Window Screen::TrayIcon() {
     const Window panel = FindNamed("panel");
     return panel == 0 ? 0 : testing_support::EmbeddedIconOf(display_, panel);

@@ -142,6 +142,8 @@ public:
     // is unmapped with WithdrawnState or without the property (never mapped).
     long WmState(Window window);
     bool IsMapped(Window window);
+    // Whether the X server's keyboard focus is in the window, which a key typed now reaches.
+    bool HasKeyboard(Window window);
     // The icon a tray host ("panel", trayer's window) embeds: its innermost mapped child; 0 for none.
     Window TrayIcon();
     // The colour (0xRRGGBB) the screen shows at the centre of the window.

@@ -2,6 +2,7 @@
 
 #include "platform/com/ApartmentHandle.h"
 #include "platform/com/ComBstr.h"
+#include "platform/com/IdleWorkTurns.h"
 #include "platform/com/MainContextSource.h"
 #include "platform/com/Marshal.h"
 #include "platform/com/PumpingWait.h"
@@ -11,6 +12,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -66,6 +68,54 @@ TEST(MainContextSource, DeliversCallsWhileANestedLoopRuns) {
     g_main_context_unref(context);
 }
 
+// Another thread that keeps this thread's calls queued: the next is always there when one has run,
+// each taking 2 ms, until the object goes (or 10 s have passed).
+class SteadyCalls {
+public:
+    explicit SteadyCalls(GMainContext* context)
+        : host_(ApartmentHandle::Current()), context_(context), caller_([this] { Run(); }) {}
+    // Runs the calls left queued.
+    ~SteadyCalls() {
+        stop_ = true;
+        while (!ended_ || queued_ > 0) {
+            g_main_context_iteration(context_, FALSE);
+        }
+        caller_.join();
+    }
+    SteadyCalls(const SteadyCalls&) = delete;
+    SteadyCalls& operator=(const SteadyCalls&) = delete;
+
+    int Ran() const { return ran_; }
+    bool Ended() const { return ended_; }
+
+private:
+    void Run() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stop_ && std::chrono::steady_clock::now() < end) {
+            if (queued_ < 8) {
+                ++queued_;
+                host_.Post([this] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    ++ran_;
+                    --queued_;
+                });
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        ended_ = true;
+        g_main_context_wakeup(context_);
+    }
+
+    const ApartmentHandle host_;
+    GMainContext* const context_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<int> ran_{0};
+    std::atomic<int> queued_{0};
+    std::thread caller_;
+};
+
 // A thread whose calls keep coming (a host that falls behind its events) still takes input and
 // repaints: a due source of the toolkit's input priority, and one of its repaint priority, run
 // within a short time while another thread keeps calls queued.
@@ -75,30 +125,8 @@ TEST(MainContextSource, CallsThatKeepComingLeaveTurnsForInputAndRepaint) {
     GMainContext* context = g_main_context_new();
     {
         MainContextSource source(context);
-        const ApartmentHandle host = ApartmentHandle::Current();
-        std::atomic<bool> stop{false};
-        std::atomic<bool> ended{false};
-        std::atomic<int> ran{0};
-        // Keeps calls queued: the next is always there when one has run.
-        std::atomic<int> queued{0};
-        std::thread caller([&] {
-            const auto end = Clock::now() + std::chrono::seconds(10);
-            while (!stop && Clock::now() < end) {
-                if (queued < 8) {
-                    ++queued;
-                    host.Post([&] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                        ++ran;
-                        --queued;
-                    });
-                } else {
-                    std::this_thread::yield();
-                }
-            }
-            ended = true;
-            g_main_context_wakeup(context);
-        });
-        while (ran < 20) {
+        SteadyCalls calls(context);
+        while (calls.Ran() < 20) {
             g_main_context_iteration(context, TRUE);
         }
         for (const int priority : {G_PRIORITY_DEFAULT, G_PRIORITY_HIGH_IDLE + 20}) {
@@ -119,14 +147,84 @@ TEST(MainContextSource, CallsThatKeepComingLeaveTurnsForInputAndRepaint) {
             }
             EXPECT_TRUE(dispatched) << priority;
             EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << priority;
-            EXPECT_FALSE(ended) << "the calls kept coming meanwhile";
+            EXPECT_FALSE(calls.Ended()) << "the calls kept coming meanwhile";
             g_source_unref(due);
         }
-        stop = true;
-        while (!ended || queued > 0) {
-            g_main_context_iteration(context, FALSE);
+    }
+    g_main_context_unref(context);
+}
+
+// The toolkit's idle work (its deferred calls, the update of its menus and tool bars) while calls
+// keep coming and each leaves work for the loop's next turn, as the scripts' work-off in slices does:
+// the idle work, always ready here as when it asks for more, gets a turn again and again, and each
+// only once it has waited its bound, the calls and the work going ahead of it otherwise.
+TEST(MainContextSource, WorkThatKeepsComingLeavesTheIdleWorkItsTurns) {
+    using Clock = std::chrono::steady_clock;
+    ScopedApartment apartment;
+    GMainContext* context = g_main_context_new();
+    {
+        MainContextSource source(context);
+        struct Slices {
+            GMainContext* context;
+            int ran = 0;
+            void ContinueLater() {
+                GSource* next = g_idle_source_new();
+                g_source_set_priority(next, idle_work_turns::PriorityNow(context));
+                g_source_set_callback(
+                    next,
+                    [](gpointer data) -> gboolean {
+                        auto* slices = static_cast<Slices*>(data);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        ++slices->ran;
+                        slices->ContinueLater();
+                        return G_SOURCE_REMOVE;
+                    },
+                    this, nullptr);
+                g_source_attach(next, context);
+                g_source_unref(next);
+            }
+        } slices{context};
+        std::vector<Clock::time_point> idleTurns;
+        GSource* idle = g_idle_source_new();
+        g_source_set_priority(idle, G_PRIORITY_LOW);
+        g_source_set_callback(
+            idle,
+            [](gpointer turns) -> gboolean {
+                static_cast<std::vector<Clock::time_point>*>(turns)->push_back(Clock::now());
+                return G_SOURCE_CONTINUE;
+            },
+            &idleTurns, nullptr);
+        {
+            SteadyCalls calls(context);
+            slices.ContinueLater();
+            const auto start = Clock::now();
+            g_source_attach(idle, context);
+            while (Clock::now() - start < std::chrono::milliseconds(1500)) {
+                g_main_context_iteration(context, TRUE);
+            }
+            const auto end = Clock::now();
+            EXPECT_FALSE(calls.Ended()) << "the calls kept coming meanwhile";
+            EXPECT_GT(calls.Ran(), 20);
+            EXPECT_GT(slices.ran, 20);
+
+            EXPECT_FALSE(idleTurns.empty()) << "the idle work never had a turn";
+            auto longestWait = end - start;
+            if (!idleTurns.empty()) {
+                longestWait = std::max(idleTurns.front() - start, end - idleTurns.back());
+                for (size_t i = 1; i < idleTurns.size(); ++i) {
+                    longestWait = std::max(longestWait, idleTurns[i] - idleTurns[i - 1]);
+                }
+            }
+            EXPECT_LT(longestWait, std::chrono::seconds(2));
+            // Each turn only once it had waited its bound (the first wait may have begun before
+            // `start`): the work went ahead of it otherwise.
+            EXPECT_LE(idleTurns.size(),
+                      static_cast<size_t>((end - start) / idle_work_turns::kLongestWait) + 2)
+                << "the work did not go ahead of the idle work again";
         }
-        caller.join();
+        g_source_destroy(idle);
+        g_source_unref(idle);
+        g_source_destroy(g_main_context_find_source_by_user_data(context, &slices));
     }
     g_main_context_unref(context);
 }
