@@ -5,7 +5,11 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -97,6 +101,51 @@ int ResultOf(const ButtonSet& set, int answer) {
     return pressed != buttons.end() ? pressed->result : set.unanswered.result;
 }
 
+// A word wider than `width` gets line breaks inside it, so that wrapping at spaces, which keeps a
+// word whole, gives no line wider than `width`.
+wxString BreakLongWords(const wxString& text, const wxFont& font, int width) {
+    wxScreenDC dc;
+    dc.SetFont(font);
+    wxString broken;
+    wxString word;
+    const auto endWord = [&] {
+        wxArrayInt extents;
+        dc.GetPartialTextExtents(word, extents);
+        int lineStart = 0;
+        for (size_t i = 0; i < word.length(); ++i) {
+            if (i > 0 && extents[i] - lineStart > width) {
+                broken += '\n';
+                lineStart = extents[i - 1];
+            }
+            broken += word[i];
+        }
+        word.clear();
+    };
+    for (const wxUniChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            endWord();
+            broken += c;
+        } else {
+            word += c;
+        }
+    }
+    endWord();
+    return broken;
+}
+
+// The window manager's title bar shows the caption beside its buttons (the window's icon,
+// minimise, maximise, close) in a font of its own, usually a small bold one. A box narrower than
+// these cuts the caption short, so the box is at least as wide as the caption in its own font made
+// bold, a square as high as a line of that font for each of the four buttons and two lines'
+// height for the bar's margins.
+int TitleBarWidth(const wxWindow& box) {
+    const wxFont bold = box.GetFont().Bold();
+    int width = 0;
+    int height = 0;
+    box.GetTextExtent(kProgramTitle, &width, &height, nullptr, nullptr, &bold);
+    return width + 4 * (height + height / 2) + 2 * height;
+}
+
 } // namespace
 
 int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags) {
@@ -108,11 +157,21 @@ int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags)
         content->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX)),
                      wxSizerFlags().Top().DoubleBorder(wxRIGHT));
     }
-    auto* text = new wxStaticText(&box, wxID_ANY, wxString());
+    // The text scrolls where it does not fit the screen.
+    auto* area = new wxScrolledWindow(&box, wxID_ANY);
+    auto* text = new wxStaticText(area, wxID_ANY, wxString());
+    const int wrapWidth = box.ConvertDialogToPixels(wxSize(240, 0)).x;
     // The script's text as it is: an '&' in it is no mnemonic.
-    text->SetLabelText(AnsiToWx(ansiText));
-    text->Wrap(box.ConvertDialogToPixels(wxSize(240, 0)).x);
-    content->Add(text, wxSizerFlags(1).CentreVertical());
+    text->SetLabelText(BreakLongWords(AnsiToWx(ansiText), text->GetFont(), wrapWidth));
+    text->Wrap(wrapWidth);
+    auto* areaContent = new wxBoxSizer(wxVERTICAL);
+    areaContent->Add(text);
+    area->SetSizer(areaContent);
+    const int lineHeight = text->GetCharHeight();
+    area->SetScrollRate(lineHeight, lineHeight);
+    const wxSize textSize = text->GetBestSize();
+    area->SetMinSize(textSize);
+    content->Add(area, wxSizerFlags(1).CentreVertical());
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
@@ -135,7 +194,27 @@ int ShowScriptMessageBox(wxWindow* parent, std::string_view ansiText, int flags)
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(content, wxSizerFlags(1).Expand().DoubleBorder(wxALL));
     column->Add(row, wxSizerFlags().Expand().DoubleBorder(wxLEFT | wxRIGHT | wxBOTTOM));
-    box.SetSizerAndFit(column);
+    column->SetMinSize(TitleBarWidth(box), -1);
+    box.SetSizer(column);
+
+    // The box stays within the screen's work area, with room left for the window manager's frame,
+    // whose size is known only once the box shows: the text gives up what is too much, a scroll
+    // bar taking its place beside or below it.
+    const wxSize fitting = wxDisplay(parent != nullptr ? parent : &box).GetClientArea().GetSize() -
+                           wxSize(2 * lineHeight, 3 * lineHeight);
+    const wxSize room = fitting - (column->GetMinSize() - textSize);
+    wxSize shown = textSize;
+    if (shown.y > room.y) {
+        shown.y = room.y;
+        shown.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, area);
+    }
+    if (shown.x > room.x) {
+        shown.x = room.x;
+        shown.y = std::min(room.y, shown.y + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, area));
+    }
+    shown.IncTo(wxSize(lineHeight, lineHeight));
+    area->SetMinSize(shown);
+    column->SetSizeHints(&box);
     box.CentreOnParent();
     return ResultOf(set, box.ShowModal());
 }

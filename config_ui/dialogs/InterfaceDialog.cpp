@@ -95,6 +95,24 @@ public:
     PendingEventsSuspended& operator=(const PendingEventsSuspended&) = delete;
 };
 
+// Gives the keyboard focus back to the control that had it. Disabling a window takes the focus
+// from its controls and enabling it again gives it to none, so keys such as Escape would reach no
+// control of a window that still has the keyboard.
+class FocusKept {
+public:
+    FocusKept() : focused_(wxWindow::FindFocus()) {}
+    ~FocusKept() {
+        if (focused_ != nullptr) {
+            focused_->SetFocus();
+        }
+    }
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+
+private:
+    wxWindow* focused_;
+};
+
 // The item data of the entry that stands for a failed search: no position in the address list.
 constexpr intptr_t kNoDevice = -1;
 
@@ -404,6 +422,7 @@ BluetoothSearchResult CInterfaceDialog::RunSearchWhileBusy() {
     // behind a blocked interface thread.
     const PendingEventsSuspended suspended;
     wxBusyCursor busy;
+    const FocusKept focus;
     wxWindowDisabler disabler;
     wxBusyInfo info("Searching for Bluetooth devices...", this);
     std::future<BluetoothSearchResult> found =

@@ -56,31 +56,44 @@ bool IsShownWithASize(Display* display, Window window) {
            attributes.width > 4 && attributes.height > 4;
 }
 
+bool IsSquareButton(const XWindowAttributes& attributes) {
+    return attributes.map_state == IsViewable && attributes.width == attributes.height &&
+           attributes.width >= 8;
+}
+
+// The title bar of the client window's frame: the frame's child that holds square buttons; 0 for
+// none.
+Window TitleBarOf(Display* display, Window client) {
+    const Window frame = ParentOf(display, client);
+    for (const Window bar : frame == 0 ? std::vector<Window>{} : ChildrenOf(display, frame)) {
+        for (const Window child : ChildrenOf(display, bar)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, child, &attributes) != 0 && IsSquareButton(attributes)) {
+                return bar;
+            }
+        }
+    }
+    return 0;
+}
+
 // The square buttons openbox draws in the title bar of the client window's frame, left to right.
 // The default layout "NLIMC" gives the window icon and the label, then iconify, maximise and close
 // at the right end, each only where the window allows it: close always ends the row.
 std::vector<Window> TitleBarButtonsOf(Display* display, Window client) {
-    const Window frame = ParentOf(display, client);
-    for (const Window bar : frame == 0 ? std::vector<Window>{} : ChildrenOf(display, frame)) {
-        std::vector<std::pair<int, Window>> buttons;
-        for (const Window child : ChildrenOf(display, bar)) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(display, child, &attributes) != 0 &&
-                attributes.map_state == IsViewable && attributes.width == attributes.height &&
-                attributes.width >= 8) {
-                buttons.emplace_back(attributes.x, child);
-            }
-        }
-        if (!buttons.empty()) {
-            std::sort(buttons.begin(), buttons.end());
-            std::vector<Window> result;
-            for (const auto& button : buttons) {
-                result.push_back(button.second);
-            }
-            return result;
+    const Window bar = TitleBarOf(display, client);
+    std::vector<std::pair<int, Window>> buttons;
+    for (const Window child : bar == 0 ? std::vector<Window>{} : ChildrenOf(display, bar)) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, child, &attributes) != 0 && IsSquareButton(attributes)) {
+            buttons.emplace_back(attributes.x, child);
         }
     }
-    return {};
+    std::sort(buttons.begin(), buttons.end());
+    std::vector<Window> result;
+    for (const auto& button : buttons) {
+        result.push_back(button.second);
+    }
+    return result;
 }
 
 } // namespace
@@ -112,14 +125,18 @@ Window EmbeddedIconOf(Display* display, Window host) {
     return current == host ? 0 : current;
 }
 
-ScreenPoint ScreenCentreOf(Display* display, Window window) {
+ScreenRect ScreenRectOf(Display* display, Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
-    ScreenPoint centre{};
+    ScreenRect rect{0, 0, attributes.width, attributes.height};
     Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
-                          attributes.height / 2, &centre.x, &centre.y, &child);
-    return centre;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.x, &rect.y, &child);
+    return rect;
+}
+
+ScreenPoint ScreenCentreOf(Display* display, Window window) {
+    const ScreenRect rect = ScreenRectOf(display, window);
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
 }
 
 bool ShowsWhole(Display* display, Window window) {
@@ -151,6 +168,21 @@ Window IconifyButtonOf(Display* display, Window client) {
 Window CloseButtonOf(Display* display, Window client) {
     const std::vector<Window> buttons = TitleBarButtonsOf(display, client);
     return buttons.empty() ? 0 : buttons.back();
+}
+
+Window TitleLabelOf(Display* display, Window client) {
+    const Window bar = TitleBarOf(display, client);
+    Window label = 0;
+    int widest = 0;
+    for (const Window child : bar == 0 ? std::vector<Window>{} : ChildrenOf(display, bar)) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, child, &attributes) != 0 && attributes.map_state == IsViewable &&
+            !IsSquareButton(attributes) && attributes.width > widest) {
+            widest = attributes.width;
+            label = child;
+        }
+    }
+    return label;
 }
 
 } // namespace testing_support

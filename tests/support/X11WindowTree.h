@@ -21,6 +21,15 @@ struct ScreenPoint {
 // The centre of a window in screen coordinates.
 ScreenPoint ScreenCentreOf(Display* display, Window window);
 
+struct ScreenRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+// Where a window is on the screen, its border left out.
+ScreenRect ScreenRectOf(Display* display, Window window);
+
 // Whether `window` shows whole: it lies wholly inside each window that holds it, up to the root,
 // which is the screen; a parent clips what it holds.
 bool ShowsWhole(Display* display, Window window);
@@ -29,5 +38,8 @@ bool ShowsWhole(Display* display, Window window);
 Window IconifyButtonOf(Display* display, Window client);
 // The close button of that title bar, 0 when there is none.
 Window CloseButtonOf(Display* display, Window client);
+// The label of that title bar, where openbox draws the window's title: the widest window in the bar
+// that is no button; 0 when there is none.
+Window TitleLabelOf(Display* display, Window client);
 
 } // namespace testing_support

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -296,11 +297,16 @@ TEST_F(AcquisitionScriptTest, MessageBoxAnswersAsTheSystemBoxWould) {
     for (const Case& c : cases) {
         wxString text;
         answers.Answer([&](wxDialog& box) {
-            for (wxWindow* child : box.GetChildren()) {
-                if (auto* label = dynamic_cast<wxStaticText*>(child)) {
-                    text += label->GetLabelText();
+            // The text sits in the area that scrolls it.
+            const std::function<void(const wxWindow&)> collect = [&](const wxWindow& window) {
+                for (const wxWindow* child : window.GetChildren()) {
+                    if (const auto* label = dynamic_cast<const wxStaticText*>(child)) {
+                        text += label->GetLabelText();
+                    }
+                    collect(*child);
                 }
-            }
+            };
+            collect(box);
             return c.answer;
         });
         EXPECT_EQ(Evaluate(c.call), c.result) << c.call;

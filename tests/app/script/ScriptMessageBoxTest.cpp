@@ -175,6 +175,111 @@ void ClickCloseButtonOf(GtkWindow* box) {
     PressAndReleaseButton();
 }
 
+// How wide the box's title shows in the title bar that the window manager draws: the columns of
+// its label holding the active title's white text; 0 while none shows.
+int TitleWidthShown(GtkWindow* box) {
+    Display* display = GuiDisplay();
+    const Window label =
+        testing_support::TitleLabelOf(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(box))));
+    if (label == 0) {
+        return 0;
+    }
+    const testing_support::ScreenRect rect = testing_support::ScreenRectOf(display, label);
+    const wxImage pixels = testing_support::ScreenPixels(wxRect(rect.x, rect.y, rect.width, rect.height));
+    int first = pixels.GetWidth();
+    int last = -1;
+    for (int x = 0; x < pixels.GetWidth(); ++x) {
+        for (int y = 0; y < pixels.GetHeight(); ++y) {
+            if (std::min({pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y)}) >= 0xE0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+    }
+    return last < first ? 0 : last - first + 1;
+}
+
+// The screen's rectangle of a widget of the box.
+wxRect ScreenRectOf(GtkWidget* widget) {
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    int x = 0;
+    int y = 0;
+    gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
+    return wxRect(originX + x, originY + y, gtk_widget_get_allocated_width(widget),
+                  gtk_widget_get_allocated_height(widget));
+}
+
+std::string Described(const wxRect& rect) {
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
+}
+
+// The box's message and the area through which it shows: the area that scrolls it, else the box.
+struct ShownText {
+    GtkWidget* label = nullptr;
+    GtkWidget* area = nullptr;
+};
+
+ShownText ShownTextOf(GtkWindow* box) {
+    for (GtkWidget* widget : MappedWidgetsOf(GTK_WIDGET(box))) {
+        if (GTK_IS_LABEL(widget) && gtk_widget_get_ancestor(widget, GTK_TYPE_BUTTON) == nullptr) {
+            GtkWidget* scrolled = gtk_widget_get_ancestor(widget, GTK_TYPE_SCROLLED_WINDOW);
+            return {widget, scrolled != nullptr ? scrolled : GTK_WIDGET(box)};
+        }
+    }
+    return {};
+}
+
+// Where the message's last line is on the screen, as the label draws it, whether or not the label
+// shows there.
+wxRect LastLineOf(const ShownText& text) {
+    PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(text.label));
+    PangoLayoutIter* lines = pango_layout_get_iter(layout);
+    while (pango_layout_iter_next_line(lines)) {
+    }
+    PangoRectangle line{};
+    pango_layout_iter_get_line_extents(lines, nullptr, &line);
+    pango_layout_iter_free(lines);
+    pango_extents_to_pixels(&line, nullptr);
+    int layoutX = 0;
+    int layoutY = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(text.label), &layoutX, &layoutY);
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(text.label), &originX, &originY);
+    return wxRect(originX + layoutX + line.x, originY + layoutY + line.y, line.width, line.height);
+}
+
+// Whether the user sees the message's last line: it lies within the label, the area that shows
+// the label and the screen, and text is drawn there.
+bool LastLineShows(const ShownText& text) {
+    const wxRect line = LastLineOf(text);
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    if (!ScreenRectOf(text.area).Contains(line) || !ScreenRectOf(text.label).Contains(line) ||
+        !screen.Contains(line)) {
+        return false;
+    }
+    const wxImage pixels = testing_support::ScreenPixels(line);
+    for (int x = 0; x < pixels.GetWidth(); ++x) {
+        for (int y = 0; y < pixels.GetHeight(); ++y) {
+            if (std::max({pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y)}) < 0x80) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TurnWheelDown() {
+    Display* display = GuiDisplay();
+    XTestFakeButtonEvent(display, 5, True, CurrentTime);
+    XTestFakeButtonEvent(display, 5, False, CurrentTime);
+    XSync(display, False);
+}
+
 // Ends a box still up long after its answer (a test fault, or an answer the box never took), so
 // that the test fails instead of hanging; the toolkit's own message dialog and a dialog of wx's
 // both end.
@@ -335,5 +440,83 @@ TEST_F(ScriptMessageBoxTest, ReturnAnswersTheDefaultButton) {
         EXPECT_EQ(Answer("MessageBox('Go on?', " + std::string(c.flags) + ")",
                          [](GtkWindow*) { PressKey(XK_Return); }),
                   c.answer);
+    }
+}
+
+// A short box is wide enough for the title bar to show its whole title, as a wide box shows it.
+TEST_F(ScriptMessageBoxTest, AShortBoxShowsItsWholeTitle) {
+    int wholeTitle = 0;
+    Answer("MessageBox('" + std::string(60, 'w') + "', MB_OK)", [&](GtkWindow* box) {
+        EXPECT_TRUE(YieldUntil([&] { return TitleWidthShown(box) > 0; })) << "no title shows";
+        wholeTitle = TitleWidthShown(box);
+        Click(shownButtons_.at(0));
+    });
+    for (const char* call : {"MessageBox('Hi', MB_OK)", "MessageBox('', MB_OK | MB_ICONINFORMATION)"}) {
+        SCOPED_TRACE(call);
+        int shown = 0;
+        Answer(call, [&](GtkWindow* box) {
+            EXPECT_TRUE(YieldUntil([&] { return (shown = TitleWidthShown(box)) == wholeTitle; }))
+                << "the title shows " << shown << " pixels wide, whole it is " << wholeTitle;
+            Click(shownButtons_.at(0));
+        });
+    }
+}
+
+// Text that does not fit the screen shows in an area within the screen that scrolls, by the wheel
+// or by the keys, until its last line shows; a word wider than the box is wrapped, and the buttons
+// stay on the screen.
+TEST_F(ScriptMessageBoxTest, TextThatDoesNotFitTheScreenScrollsToItsLastLine) {
+    const std::string word = std::string(2999, 'x') + "y";
+    std::string lines;
+    for (int line = 1; line <= 80; ++line) {
+        lines += "line " + std::to_string(line);
+    }
+    const struct {
+        const char* name;
+        std::string text;  // a script expression
+        std::string shown; // the text without its line breaks
+        std::function<void(const ShownText&)> scroll;
+    } cases[] = {
+        {"80 lines by the wheel", "Array.from({length: 80}, (_, i) => 'line ' + (i + 1)).join('\\n')", lines,
+         [](const ShownText& text) {
+             const wxRect area = ScreenRectOf(text.area);
+             MovePointer(area.x + area.width / 2, area.y + area.height / 2);
+             // Turned until the last line shows, or the text moves no more.
+             for (bool moved = true; moved && !LastLineShows(text);) {
+                 const int before = LastLineOf(text).y;
+                 TurnWheelDown();
+                 moved = YieldUntil([&] { return LastLineOf(text).y != before; });
+             }
+         }},
+        {"a 3000-character word by the keys", "'" + word + "'", word,
+         [](const ShownText&) {
+             PressKey(XK_Tab);
+             PressKey(XK_End);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = Answer("MessageBox(" + c.text + ", MB_OK)", [&](GtkWindow* box) {
+            const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+            EXPECT_TRUE(testing_support::ShowsWhole(GuiDisplay(),
+                                                    GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(box)))))
+                << "the box reaches beyond the screen";
+            const ShownText text = ShownTextOf(box);
+            EXPECT_LE(ScreenRectOf(text.label).width, ScreenRectOf(text.area).width)
+                << "the text is cut at the side";
+            EXPECT_FALSE(LastLineShows(text)) << "all the text fits: nothing to scroll";
+            c.scroll(text);
+            EXPECT_TRUE(YieldUntil([&] { return LastLineShows(text); }))
+                << "the last line is at " << Described(LastLineOf(text)) << ", the area that shows it at "
+                << Described(ScreenRectOf(text.area));
+            ASSERT_EQ(shownButtons_.size(), 1u);
+            EXPECT_TRUE(screen.Contains(wxPoint(shownButtons_[0].x, shownButtons_[0].y)));
+            Click(shownButtons_[0]);
+        });
+        EXPECT_EQ(got, "1");
+        // Line breaks aside, which wrapping adds: the whole text.
+        std::string message = shownMessage_;
+        std::erase(message, '\n');
+        EXPECT_EQ(message, c.shown);
     }
 }

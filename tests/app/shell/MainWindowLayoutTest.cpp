@@ -111,11 +111,14 @@ bool SameImage(const wxImage& one, const wxImage& other) {
            std::memcmp(one.GetData(), other.GetData(), 3u * one.GetWidth() * one.GetHeight()) == 0;
 }
 
+// How long the window manager and the toolkit may take to show a change on a busy machine.
+constexpr auto kSettled = 20s;
+
 // The window shows as `expected` once its size has settled.
 void ExpectShownAs(const CMainFrame& frame, const ShownWindow& expected) {
-    EXPECT_TRUE(YieldUntil([&] { return frame.GetClientSize() == expected.frameClient; }))
+    EXPECT_TRUE(YieldUntil([&] { return frame.GetClientSize() == expected.frameClient; }, kSettled))
         << "frame client " << frame.GetClientSize().x << "x" << frame.GetClientSize().y;
-    EXPECT_TRUE(YieldUntil([&] { return SameImage(Shown(frame).form, expected.form); }, 3s))
+    EXPECT_TRUE(YieldUntil([&] { return SameImage(Shown(frame).form, expected.form); }, kSettled))
         << "the form is not painted as after a normal start";
     const ShownWindow shown = Shown(frame);
     EXPECT_EQ(shown.view, expected.view);
@@ -228,18 +231,23 @@ TEST_F(MainWindowLayoutTest, ShrunkByItsSizeGripAndGrownBackTheFormIsWholeAgain)
     const ShownWindow normal = NormalStart(WriteDocument("normal.DKI").string());
     ASSERT_FALSE(HasFatalFailure());
     // The grip in the status bar's lower right corner.
-    const wxPoint grip = frame_->GetStatusBar()->GetScreenRect().GetBottomRight() - wxPoint(3, 3);
+    const auto gripShownAt = [&] {
+        return frame_->GetStatusBar()->GetScreenRect().GetBottomRight() - wxPoint(3, 3);
+    };
+    const wxPoint grip = gripShownAt();
     const wxPoint smaller = grip - wxPoint(normal.view.x / 2, normal.view.y / 2);
     // The window manager resizes: the window follows the pointer once it has taken the drag.
     const auto dragGrip = [&](const wxPoint& from, const wxPoint& to) {
         DragWithMouse(from, to, [&, before = frame_->GetSize()] { return frame_->GetSize() != before; });
     };
     dragGrip(grip, smaller);
-    ASSERT_TRUE(YieldUntil([&] { return frame_->GetClientSize().x < normal.frameClient.x; }))
-        << "the grip did not resize the window";
-    const ShownWindow small = Shown(*frame_);
-    EXPECT_TRUE(small.scrollBars);
-    EXPECT_GT(small.scrolled.x, 0) << "the form did not scroll to the Start button";
+    // The drag has taken once the grip rests where the pointer let go of it, and the form then
+    // scrolls: on a busy machine each comes late, and the drag back must start from there.
+    ASSERT_TRUE(YieldUntil([&] { return gripShownAt() == smaller; }, kSettled))
+        << "the grip did not resize the window: it shows at " << gripShownAt().x << "," << gripShownAt().y;
+    EXPECT_TRUE(YieldUntil([&] { return Shown(*frame_).scrolled.x > 0; }, kSettled))
+        << "the form did not scroll to the Start button";
+    EXPECT_TRUE(Shown(*frame_).scrollBars);
 
     dragGrip(smaller, grip);
     wxUIActionSimulator().MouseMove(wxGetDisplaySize().x - 5, 5);

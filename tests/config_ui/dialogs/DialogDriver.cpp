@@ -59,17 +59,28 @@ void Press(wxWindow& dialog, int id) {
     button.GetEventHandler()->ProcessEvent(event);
 }
 
-int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id) {
+int RunAndEnd(testing_support::ScopedModalAnswers& answers, wxDialog& dialog,
+              const std::function<void()>& steps) {
     wxTimer giveUp;
     giveUp.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
         if (dialog.IsModal()) {
-            ADD_FAILURE() << "the click left \"" << dialog.GetTitle().utf8_str() << "\" open";
+            ADD_FAILURE() << "the operator's steps left \"" << dialog.GetTitle().utf8_str() << "\" open";
             dialog.EndModal(wxID_ABORT);
         }
     });
     answers.ShowNext();
-    dialog.CallAfter([&dialog, id] {
+    dialog.CallAfter([&dialog, &steps, &giveUp] {
         EXPECT_TRUE(testing_support::WaitUntilShown(dialog));
+        steps();
+        // Armed only now: an end while the steps still wait in a loop of their own would end that
+        // loop instead of the dialog's.
+        giveUp.StartOnce(10000);
+    });
+    return dialog.ShowModal();
+}
+
+int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id) {
+    return RunAndEnd(answers, dialog, [&dialog, id] {
         const wxRect button = Find<wxButton>(dialog, id).GetScreenRect();
         wxUIActionSimulator simulator;
         simulator.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
@@ -78,8 +89,6 @@ int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, 
         simulator.MouseDown();
         simulator.MouseUp();
     });
-    giveUp.StartOnce(10000);
-    return dialog.ShowModal();
 }
 
 } // namespace dialog_driver

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <vector>
 
 class wxChoice;
@@ -38,9 +39,13 @@ void TypeInto(wxTextCtrl& edit, const wxString& text);
 void Choose(wxChoice& list, int index);
 // Presses a push button (OK, Cancel) by its event.
 void Press(wxWindow& dialog, int id);
-// Runs `dialog` modally for real and ends it as the operator does: a click through XTest on its
-// button `id` once it shows. Returns the dialog's result; a dialog that the click left open fails
-// the test after 10 s and ends with wxID_ABORT.
+// Runs `dialog` modally for real and lets `steps` act on it once it shows, as the operator does;
+// their last act ends it by input through XTest, which the dialog's own loop takes once they have
+// returned. Returns the dialog's result; a dialog still open 10 s after the steps fails the test
+// and ends with wxID_ABORT.
+int RunAndEnd(testing_support::ScopedModalAnswers& answers, wxDialog& dialog,
+              const std::function<void()>& steps);
+// Runs `dialog` and ends it with a click through XTest on its button `id`, as RunAndEnd.
 int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id);
 // The texts of the message boxes shown so far, in order.
 std::vector<wxString> Messages(const testing_support::ScopedModalAnswers& answers);

@@ -12,6 +12,7 @@
 #include <wx/docview.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
@@ -234,6 +235,33 @@ TEST_F(InterfaceDialogTest, CancelWritesNothing) {
     EXPECT_EQ(settings.IOType, 5);
     EXPECT_EQ(settings.COMPort, before.COMPort);
     EXPECT_FALSE(document.IsModified());
+}
+
+// Escape cancels the dialog whichever interface was clicked last, the Bluetooth search that its
+// click starts included: the keyboard stays with the dialog.
+TEST_F(InterfaceDialogTest, EscapeCancelsTheDialogAfterAClickOnAnyInterface) {
+    const struct {
+        int radio;
+        int shownField;
+    } cases[] = {{kSerial, kComPort}, {kTcp, kHost}, {kBluetooth, kDevices}};
+    for (const auto& c : cases) {
+        settings.SetDefaults();
+        settings.IOType = 0;
+        document.Modify(false);
+        CInterfaceDialog dialog(settings, document, search, nullptr);
+        const auto clickThenEscape = [&] {
+            ClickOn(Find<wxRadioButton>(dialog, c.radio));
+            // The interface's settings show, and the dialog takes input again once a search is over.
+            EXPECT_TRUE(testing_support::YieldUntil(
+                [&] { return dialog.FindWindow(c.shownField)->IsShownOnScreen() && dialog.IsEnabled(); }));
+            EXPECT_TRUE(Find<wxRadioButton>(dialog, c.radio).GetValue());
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        };
+        EXPECT_EQ(RunAndEnd(answers, dialog, clickThenEscape), wxID_CANCEL) << c.radio;
+        EXPECT_EQ(settings.IOType, 0) << c.radio;
+        EXPECT_FALSE(document.IsModified()) << c.radio;
+    }
+    EXPECT_EQ(search.searches, 1);
 }
 
 BluetoothSearchResult TwoDevices(uint64_t alpha, uint64_t beta) {
