@@ -21,11 +21,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDravikDoc;
 class CDravikForm;
+
+namespace platform {
+class ServicedWaits;
+}
 
 // The acquisition view: runs one acquisition at a time over the connector control. It pushes the
 // document's connector settings into the control, opens it with retries, listens, shows every
@@ -59,14 +65,18 @@ public:
     // document.
     void ApplyPreferences();
     // Prepares the run for the document: columns, counters, state, start time, auto start.
-    // Called by the shell after every New and Open (and at program start).
-    void OnInitialUpdate();
+    // Called by the shell after every New and Open (and at program start, where the auto start
+    // waits for the main loop: `startFromLoop`, so that the window shows first).
+    void OnInitialUpdate(bool startFromLoop = false);
 
     CDravikDoc* GetDravikDoc() const;
     CDravikForm* Form() const { return form_.get(); }
     CVarnex& Connector() { return connector_; }
     CAcquisitionLogFile& LogFile() { return logFile_; }
     bool IsRunning() const { return running_ != 0; }
+    // A start waits for its connection, with the window alive: the window's events run inside the
+    // start, which nothing may enter again.
+    bool IsConnecting() const { return connecting_ != nullptr; }
 
     // The run.
     HRESULT ConfigureConnector();
@@ -129,6 +139,10 @@ private:
     void RunOnTimerScript();
     void RunOnStopScript();
 
+    // While connecting, the close, Stop and Exit give the start up: its attempt and pause end, no
+    // other attempt is made, and `then` (the close itself) runs from the main loop once the start has
+    // failed.
+    void GiveUpConnecting(std::function<void()> then);
     // The connector dropped received packets: an error line says so.
     void AddPacketsDroppedEntry();
     void UpdateForm();
@@ -167,6 +181,9 @@ private:
     wxString startTime_ = "---";
     wxString status_ = "Stopped...";
     int32_t running_ = 0;
+    // The waits of the connection attempts under way, and what waits for the start to end.
+    platform::ServicedWaits* connecting_ = nullptr;
+    std::vector<std::function<void()>> afterStart_;
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
     IHotKeyRegistration* hotKeyRegistration_ = nullptr;
