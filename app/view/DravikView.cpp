@@ -819,5 +819,10 @@ bool CDravikView::RegisterHotKey() {
 }
 
 wxWindow* CDravikView::DialogParent() {
+    // Behind the tray icon the window is hidden, and a box centred on it would ask the toolkit where a
+    // window that is not shown lies: the box shows on its own instead.
+    if (!form_ || !wxGetTopLevelParent(form_.get())->IsShown()) {
+        return nullptr;
+    }
     return form_.get();
 }

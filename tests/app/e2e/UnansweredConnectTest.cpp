@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -163,37 +164,51 @@ TEST_F(UnansweredConnectTest, TheCloseExitAndStopGiveTheStartUpAtOnce) {
     }
 }
 
-// A box that OnStart opens at load shows over the main window, shown before it, and the toolkit
-// has nothing to say on stderr about a window that is not shown.
-TEST_F(UnansweredConnectTest, AnOnStartBoxAtLoadShowsOverTheShownWindow) {
-    TcpPeer peer;
-    const fs::path document = Demo(
-        [&](CDocumentSettings& settings) {
-            StartOnceAtLoad(settings, peer, folder_.Path());
-            settings.JavaScript.Enabled = 1;
-            settings.JavaScript.OnStart = "MessageBox('Started', MB_OK);";
-        },
-        "Unanswered.DKI");
-    ASSERT_FALSE(document.empty());
-    const fs::path errors = folder_.Path() / "stderr.txt";
-
-    Program program({document.string()}, errors);
-    // The main window takes the document's name in its title from the main loop, and wears the
-    // box's title until then.
-    const auto windowAndBoxShow = [&] {
-        std::multiset<std::string> shown;
-        for (const Window window : screen_.WindowsOf(program.Pid())) {
-            if (screen_.WmState(window) == 1) {
-                shown.insert(screen_.NameOf(window));
-            }
+// A box that OnStart opens at load shows over the main window, shown before it, or on its own when
+// the window starts behind the tray icon; either way the toolkit has nothing to say on stderr about
+// a window that is not shown.
+TEST_F(UnansweredConnectTest, AnOnStartBoxAtLoadShowsOverTheShownWindowOrOnItsOwn) {
+    for (const bool behindTheTrayIcon : {false, true}) {
+        SCOPED_TRACE(behindTheTrayIcon ? "behind the tray icon" : "shown");
+        std::optional<Trayer> trayer;
+        if (behindTheTrayIcon) {
+            trayer.emplace(screen_);
         }
-        return shown == std::multiset<std::string>{kWindowTitle, kBoxTitle};
-    };
-    EXPECT_TRUE(WaitFor(windowAndBoxShow)) << "the box came before the window";
-    EXPECT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(10s), 0);
-    EXPECT_EQ(ReadFile(errors).find("Debug:"), std::string::npos) << ReadFile(errors);
+        TcpPeer peer;
+        const fs::path document = Demo(
+            [&](CDocumentSettings& settings) {
+                StartOnceAtLoad(settings, peer, folder_.Path());
+                settings.Common.StartMinimized = behindTheTrayIcon ? 1 : 0;
+                settings.Common.SystemTray = behindTheTrayIcon ? 1 : 0;
+                settings.JavaScript.Enabled = 1;
+                settings.JavaScript.OnStart = "MessageBox('Started', MB_OK);";
+            },
+            "Unanswered.DKI");
+        ASSERT_FALSE(document.empty());
+        const fs::path errors = folder_.Path() / "stderr.txt";
+
+        Program program({document.string()}, errors);
+        // The main window takes the document's name in its title from the main loop, and wears the
+        // box's title until then.
+        std::multiset<std::string> expected{kBoxTitle};
+        if (!behindTheTrayIcon) {
+            expected.insert(kWindowTitle);
+        }
+        const auto windowsShow = [&] {
+            std::multiset<std::string> shown;
+            for (const Window window : screen_.WindowsOf(program.Pid())) {
+                if (screen_.WmState(window) == 1) {
+                    shown.insert(screen_.NameOf(window));
+                }
+            }
+            return shown == expected;
+        };
+        EXPECT_TRUE(WaitFor(windowsShow)) << "the box came before the window";
+        EXPECT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(10s), 0);
+        EXPECT_EQ(ReadFile(errors).find("Debug:"), std::string::npos) << ReadFile(errors);
+    }
 }
 
 } // namespace
