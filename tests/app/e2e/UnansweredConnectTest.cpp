@@ -164,6 +164,32 @@ TEST_F(UnansweredConnectTest, TheCloseExitAndStopGiveTheStartUpAtOnce) {
     }
 }
 
+// What would change the document under the start waits: New and Open, by their keys, do nothing
+// while the start waits for its connection. Keys come in in order, so once the Stop that follows
+// them has ended the start, they have had their turn.
+TEST_F(UnansweredConnectTest, NewAndOpenWaitForTheStart) {
+    TcpPeer peer(TcpPeer::Begin::Unanswering);
+    const fs::path document = Document(peer, 3);
+    ASSERT_FALSE(document.empty());
+    Program program({document.string()});
+    const Window frame = ShownWindow();
+    ASSERT_NE(frame, 0u);
+    ASSERT_TRUE(WaitFor([&] { return !OpensIn(ReadFile(trace_)).empty(); }));
+    ASSERT_TRUE(TemporaryLogLeft(temporaryFolder_.Path()));
+
+    ASSERT_TRUE(screen_.Activate(frame));
+    screen_.PressWithControl(XK_n);
+    screen_.PressWithControl(XK_o);
+    screen_.Press(XK_c, true);
+    screen_.Press(XK_o);
+    ASSERT_TRUE(WaitFor([&] { return !TemporaryLogLeft(temporaryFolder_.Path()); }, kActBound));
+    EXPECT_EQ(screen_.Shown(kWindowTitle), frame) << "the document changed";
+    EXPECT_EQ(screen_.WindowsOf(program.Pid()).size(), 1u) << "a file dialog came up";
+
+    screen_.RequestClose(frame);
+    EXPECT_EQ(program.Wait(10s), 0);
+}
+
 // A box that OnStart opens at load shows over the main window, shown before it, or on its own when
 // the window starts behind the tray icon; either way the toolkit has nothing to say on stderr about
 // a window that is not shown.
