@@ -462,7 +462,21 @@ bool Screen::ClickCloseButton(Window client) {
     return button != 0;
 }
 
+bool Screen::WaitUntilPainted(Window client) {
+    const auto [left, top, right, bottom] = ClientArea(client);
+    std::vector<unsigned long> before;
+    return WaitFor([&] {
+        std::vector<unsigned long> now = Pixels(left, top, right - left, bottom - top);
+        const bool painted = now == before && std::set<unsigned long>(now.begin(), now.end()).size() > 2;
+        before = std::move(now);
+        return painted;
+    });
+}
+
 bool Screen::ClickStartButton(Window client) {
+    if (!WaitUntilPainted(client)) {
+        return false;
+    }
     const auto [left, top, right, bottom] = ClientArea(client);
     const int column = right - 30;
     const unsigned long background = PixelAt(column, top + 80);
@@ -522,14 +536,9 @@ bool Screen::RepaintsToolBarAfterACover(Window client) {
     const auto [left, top, right, bottom] = ClientArea(client);
     const int coverX = left + 5;
     const int coverY = top + 25;
-    // What the window shows once painted: its tool bar's buttons, the same at two looks in a row.
-    std::vector<unsigned long> before;
-    EXPECT_TRUE(WaitFor([&] {
-        std::vector<unsigned long> now = Pixels(coverX, coverY, 120, 60);
-        const bool painted = now == before && std::set<unsigned long>(now.begin(), now.end()).size() > 2;
-        before = std::move(now);
-        return painted;
-    })) << "no tool bar there";
+    EXPECT_TRUE(WaitUntilPainted(client));
+    const std::vector<unsigned long> before = Pixels(coverX, coverY, 120, 60);
+    EXPECT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
     CoverFor(coverX, coverY, 0xFF00FF, 300ms);
     return WaitFor([&] { return Pixels(coverX, coverY, 120, 60) == before; }, 1s);
 }

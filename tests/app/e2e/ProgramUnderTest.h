@@ -154,6 +154,9 @@ public:
     unsigned long PixelAt(int x, int y);
     // The client area of a window on the screen: left, top, right, bottom.
     std::array<int, 4> ClientArea(Window window);
+    // True once the client area shows more than a plain background, the same at two looks in a
+    // row: the window has painted itself.
+    bool WaitUntilPainted(Window client);
     // The text selected on the display (the PRIMARY selection) as UTF-8; empty when none comes.
     std::string SelectedText();
 
@@ -168,8 +171,8 @@ public:
     bool ClickIconifyButton(Window client);
     // Closes the window with the close button of its title bar.
     bool ClickCloseButton(Window client);
-    // Clicks the main window's Start/Stop button, the topmost thing in the column of buttons at the
-    // right edge of its form; false when no button is found there.
+    // Clicks the main window's Start/Stop button, once painted, the topmost thing in the column of
+    // buttons at the right edge of its form; false when no button is found there.
     bool ClickStartButton(Window client);
     // Answers the box the window manager shows with that name with its default button (Return),
     // pressed again until the box has gone; false when it is still there after 10 s.
@@ -186,9 +189,9 @@ public:
     // window that comes and goes.
     void CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time);
 
-    // Whether the client, once it shows its tool bar, paints the tool bar's first buttons again
-    // within a second once a window laid over them has gone (the server alone would leave the cover's
-    // mark or a plain background).
+    // Whether the client, once painted, paints its tool bar's first buttons again within a second
+    // once a window laid over them has gone (the server alone would leave the cover's mark or a plain
+    // background).
     bool RepaintsToolBarAfterACover(Window client);
 
 private:
