@@ -55,8 +55,8 @@ CMainFrame* CDravikApp::Frame() const {
 bool CDravikApp::OnInit() {
     SetAppName("Dravik");
     SetAppDisplayName(kProgramTitle);
-    // Before anything can start: the signal's word reaches the waits of a start at load (its
-    // connection, OnStart) whether or not the main loop runs yet.
+    // Before anything can start, so that a signal that comes before or during a start at load (which
+    // runs from the main loop's first turn) reaches its waits: the connection's, OnStart's.
     WatchTerminationSignals();
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     // Calls from the connector's threads into this thread's objects run from the main loop.
