@@ -20,7 +20,8 @@ inline constexpr int ID_FILE_SAVE = wxID_SAVE;
 inline constexpr int ID_FILE_SAVE_AS = wxID_SAVEAS;
 inline constexpr int ID_FILE_SAVE_PASSWORD_PROTECTED = 32801 - kOwnCommandOffset;
 inline constexpr int ID_FILE_UNLOCK = 32802 - kOwnCommandOffset;
-inline constexpr int ID_FILE_MRU_FILE1 = wxID_FILE1; // up to wxID_FILE4
+inline constexpr int ID_FILE_MRU_FILE1 = wxID_FILE1;
+inline constexpr int ID_FILE_MRU_FILE4 = wxID_FILE4;
 inline constexpr int ID_APP_EXIT = wxID_EXIT;
 
 // The "C&onfiguration" menu.

@@ -6,6 +6,9 @@
 // command. Menus, tool bar and the tray's menu all ask here.
 struct CommandUpdateState {
     bool running = false;
+    // A start waits for its connection (the window is alive meanwhile): nothing may change the
+    // document or reach the connector under it, and Stop gives the start up.
+    bool connecting = false;
     bool isProtected = false; // the document has a password
     bool lockInterfaceSettings = false;
     bool lockPreferences = false;

@@ -55,8 +55,8 @@ CMainFrame* CDravikApp::Frame() const {
 bool CDravikApp::OnInit() {
     SetAppName("Dravik");
     SetAppDisplayName(kProgramTitle);
-    // Before anything can start: a document that starts at load runs its whole start (the
-    // connection, OnStart, the packets that came meanwhile, any box a script opens) inside its open.
+    // Before anything can start, so that a signal that comes before or during a start at load (which
+    // runs from the main loop's first turn) reaches its waits: the connection's, OnStart's.
     WatchTerminationSignals();
     comInitialized_ = SUCCEEDED(CoInitialize(nullptr));
     // Calls from the connector's threads into this thread's objects run from the main loop.
@@ -78,9 +78,9 @@ void CDravikApp::WatchTerminationSignals() {
     // Ending the session, Ctrl+C or a kill: the program closes as its Exit command would, without
     // questions. Only from the main loop itself: a nested one belongs to a dialog or message box (a
     // toolkit message box runs no loop of wx's own) and to the handler that opened it, a script's
-    // among them, which the close must not pull from under them; it waits until they have ended.
-    // Until the main loop runs, the start is still under way, and a box it opened runs the
-    // outermost loop. A script that holds the main loop is stopped by the signal itself. What the
+    // among them, or to a start that waits for its connection with the window alive, which the close
+    // must not pull from under them; it waits until they have ended (the signal itself ends the
+    // start's waits). A script that holds the main loop is stopped by the signal itself. What the
     // connector hands over meanwhile (the packets that waited for a box that has just closed) comes
     // in first, so that the log and OnData have it as they would before Exit: the close waits until
     // the loop has been free of them for a while, time for the connector's thread to hand over what

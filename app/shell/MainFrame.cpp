@@ -91,6 +91,7 @@ CMainFrame::CMainFrame(wxDocManager* manager)
             command);
     }
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_APP_ABOUT);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4);
     // The form's Exit button ends the program as the menu's Exit does.
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { CallAfter([this] { Close(); }); }, IDC_EXIT);
@@ -171,7 +172,8 @@ void CMainFrame::PrepareView(bool atStart) {
         SetClientSize(view->Form()->GetBestSize());
     }
     RemoveExitItem();
-    view->OnInitialUpdate();
+    // At the program's start the window shows before a start at load, which runs from the main loop.
+    view->OnInitialUpdate(atStart);
     FocusForm();
     if (!atStart && Document()->Settings().Common.StartMinimized != 0) {
         MinimizeMainWindow();
@@ -319,6 +321,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     const CDocumentSettings& settings = document->Settings();
     CommandUpdateState state;
     state.running = view->IsRunning();
+    state.connecting = view->IsConnecting();
     state.isProtected = settings.IsProtected();
     state.lockInterfaceSettings = settings.Common.LockInterfaceSettings != 0;
     state.lockPreferences = settings.Common.LockPreferences != 0;

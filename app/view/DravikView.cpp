@@ -10,7 +10,10 @@
 #include "connector/listen/DroppedPackets.h"
 #include "foundation/util/Escapes.h"
 #include "platform/errors/SystemMessage.h"
+#include "platform/sync/Deadline.h"
+#include "platform/sync/FdWait.h"
 #include "platform/sync/HostEnding.h"
+#include "platform/sync/ServicedWaits.h"
 #include "platform/system/LocalTime.h"
 
 #include <wx/app.h>
@@ -26,7 +29,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -147,7 +149,7 @@ void CDravikView::ApplyPreferences() {
     script_.EnableLogging(settings.JavaScript.TraceLevel != 0);
 }
 
-void CDravikView::OnInitialUpdate() {
+void CDravikView::OnInitialUpdate(bool startFromLoop) {
     if (firstInitialUpdate_) {
         form_->OnInitialUpdate();
         firstInitialUpdate_ = false;
@@ -166,7 +168,11 @@ void CDravikView::OnInitialUpdate() {
                       now.second);
     UpdateForm();
     if (GetDravikDoc()->Settings().Common.AutoStart != 0) {
-        Start(1);
+        if (startFromLoop) {
+            CallAfter([this] { Start(1); });
+        } else {
+            Start(1);
+        }
     }
 }
 
@@ -232,18 +238,16 @@ bool CDravikView::ConnectorReportsOpen() {
 
 namespace {
 
-// The pause between two connection attempts, cut short once the host is ending: the attempts run
-// before the main loop can act on a termination signal, and a long pause would hold the program's
-// end back. Paced by the clock, so that a signal that interrupts a slice does not shorten it either.
+// The pause between two connection attempts waits as the attempts do: with the window alive, and
+// cut short once the host is ending or the operator gave the start up.
 void PauseBeforeRetry(int32_t delayMs) {
-    constexpr auto kHostEndingCheck = std::chrono::milliseconds(100);
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int32_t>(delayMs, 0));
-    for (auto now = std::chrono::steady_clock::now(); now < end && !platform::IsHostEnding();
-         now = std::chrono::steady_clock::now()) {
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(end - now, kHostEndingCheck));
-    }
+    platform::AwaitDeadline(platform::Deadline::EndingWithHost(std::max<int32_t>(delayMs, 0)));
+}
+
+// The window's events between the slices of the attempts' waits. Only if no yield is under way
+// already: the toolkit would refuse one inside another.
+void ServiceWindow() {
+    wxTheApp->Yield(true);
 }
 
 } // namespace
@@ -265,10 +269,18 @@ int32_t CDravikView::OpenConnection(int start) {
     }
     bool succeeded = false;
     if (attempt) {
+        // An attempt may wait a minute for a peer that does not answer, and the pause between two
+        // attempts seconds: the window stays alive meanwhile, its Stop showing.
+        platform::ServicedWaits waits(ServiceWindow);
+        connecting_ = &waits;
+        form_->startButton->SetLabel("Stop");
+        // What would enter the start again goes grey before the first event comes in.
+        GetFrame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        const auto givenUp = [&waits] { return platform::IsHostEnding() || waits.IsGivenUp(); };
         const int32_t attempts = varnex.ConnectionRetries + (start != 0 ? 1 : 0);
-        // A host that is ending makes no further attempt: the start fails as any whose attempts
-        // failed, and the program ends without waiting out the rest.
-        for (int32_t k = 1; k <= attempts && !succeeded && !platform::IsHostEnding(); ++k) {
+        // A host that is ending, or an operator who gave the start up, gets no further attempt: the
+        // start fails as any whose attempts failed, without waiting out the rest.
+        for (int32_t k = 1; k <= attempts && !succeeded && !givenUp(); ++k) {
             HRESULT hr = ConfigureConnector();
             if (SUCCEEDED(hr)) {
                 hr = connector_.Call(VarnexDispId::Open, {});
@@ -286,12 +298,13 @@ int32_t CDravikView::OpenConnection(int start) {
             if (ConnectorReportsOpen()) {
                 connector_.Call(VarnexDispId::Close, {});
             }
-            if (k < attempts && !platform::IsHostEnding()) {
+            if (k < attempts && !givenUp()) {
                 AddProtocolEntry("retrying...", eProtocolError);
                 form_->protocol->Update();
                 PauseBeforeRetry(varnex.ConnectionRetryDelay);
             }
         }
+        connecting_ = nullptr;
     }
     if (succeeded && ConnectorReportsOpen()) {
         running_ = 1;
@@ -315,16 +328,19 @@ int32_t CDravikView::OpenConnection(int start) {
             status.Format("Data Acquisition running on %s.", device.c_str());
         }
         status_ = AnsiToWx(status.c_str());
-    } else if (LogEnabled()) {
-        // A start that failed keeps no temporary log file.
-        logFile_.Abandon();
+    } else {
+        form_->startButton->SetLabel("Start");
+        if (LogEnabled()) {
+            // A start that failed keeps no temporary log file.
+            logFile_.Abandon();
+        }
     }
     UpdateForm();
     return running_;
 }
 
 int CDravikView::Start(int start) {
-    if (running_ != 0) {
+    if (running_ != 0 || connecting_ != nullptr) {
         return 1;
     }
     wxBusyCursor wait;
@@ -353,10 +369,18 @@ int CDravikView::Start(int start) {
         AddProtocolEntry(start != 0 ? "Connection failed." : "Restart failed.", eProtocolError);
     }
     UpdateForm();
+    for (std::function<void()>& then : std::exchange(afterStart_, {})) {
+        CallAfter(std::move(then));
+    }
     return 1;
 }
 
 int CDravikView::Stop() {
+    if (connecting_ != nullptr) {
+        // Nothing is stopped yet: the start ends once its attempt has.
+        GiveUpConnecting({});
+        return 0;
+    }
     if (running_ == 0) {
         return 1;
     }
@@ -453,7 +477,27 @@ void CDravikView::RunAfterQuestion(std::function<void()> action) {
     }
 }
 
+void CDravikView::GiveUpConnecting(std::function<void()> then) {
+    if (connecting_ == nullptr) {
+        return;
+    }
+    connecting_->GiveUp();
+    if (then) {
+        afterStart_.push_back(std::move(then));
+    }
+}
+
 int CDravikView::CanClose() {
+    // The start waits for its connection further down this very stack: the close comes again once
+    // the start, given up, has ended.
+    if (connecting_ != nullptr) {
+        GiveUpConnecting([frame = wxWeakRef<wxWindow>(GetFrame())] {
+            if (frame) {
+                frame->Close();
+            }
+        });
+        return 0;
+    }
     // A script handler waits in a dialog: closing would free the engine under it.
     if (script_.IsRunningHandler()) {
         return 0;
@@ -468,7 +512,7 @@ int CDravikView::CanClose() {
 }
 
 void CDravikView::OnStartStop() {
-    if (running_ != 0) {
+    if (running_ != 0 || connecting_ != nullptr) {
         Stop();
     } else {
         Start(1);
@@ -792,5 +836,10 @@ bool CDravikView::RegisterHotKey() {
 }
 
 wxWindow* CDravikView::DialogParent() {
+    // Behind the tray icon the window is hidden, and a box centred on it would ask the toolkit where a
+    // window that is not shown lies: the box shows on its own instead.
+    if (!form_ || !wxGetTopLevelParent(form_.get())->IsShown()) {
+        return nullptr;
+    }
     return form_.get();
 }

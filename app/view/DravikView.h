@@ -23,9 +23,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDravikDoc;
 class CDravikForm;
+
+namespace platform {
+class ServicedWaits;
+}
 
 // The acquisition view: runs one acquisition at a time over the connector control. It pushes the
 // document's connector settings into the control, opens it with retries, listens, shows every
@@ -62,14 +67,18 @@ public:
     // document.
     void ApplyPreferences();
     // Prepares the run for the document: columns, counters, state, start time, auto start.
-    // Called by the shell after every New and Open (and at program start).
-    void OnInitialUpdate();
+    // Called by the shell after every New and Open (and at program start, where the auto start
+    // waits for the main loop: `startFromLoop`, so that the window shows first).
+    void OnInitialUpdate(bool startFromLoop = false);
 
     CDravikDoc* GetDravikDoc() const;
     CDravikForm* Form() const { return form_.get(); }
     CVarnex& Connector() { return connector_; }
     CAcquisitionLogFile& LogFile() { return logFile_; }
     bool IsRunning() const { return running_ != 0; }
+    // A start waits for its connection, with the window alive: the window's events run inside the
+    // start, which nothing may enter again.
+    bool IsConnecting() const { return connecting_ != nullptr; }
 
     // The run.
     HRESULT ConfigureConnector();
@@ -137,6 +146,10 @@ private:
     int Ask(const char* question, long buttons);
     // Runs action now, or once the open question is answered (the last such action only).
     void RunAfterQuestion(std::function<void()> action);
+    // While connecting, the close, Stop and Exit give the start up: its attempt and pause end, no
+    // other attempt is made, and `then` (the close itself) runs from the main loop once the start has
+    // failed.
+    void GiveUpConnecting(std::function<void()> then);
     // The connector dropped received packets: an error line says so.
     void AddPacketsDroppedEntry();
     void UpdateForm();
@@ -177,6 +190,9 @@ private:
     int32_t running_ = 0;
     // From the beginning of a start until the connection is closed: packets are taken in.
     bool acquiring_ = false;
+    // The waits of the connection attempts under way, and what waits for the start to end.
+    platform::ServicedWaits* connecting_ = nullptr;
+    std::vector<std::function<void()>> afterStart_;
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
     bool questionOpen_ = false;

@@ -17,9 +17,17 @@ FdWait AwaitFd(int fd, short events, const Deadline& deadline) {
         if (ready < 0 && errno != EINTR) {
             return FdWait::Failed;
         }
+        deadline.BetweenSlices();
         if (deadline.IsOver()) {
             return FdWait::TimeUp;
         }
+    }
+}
+
+void AwaitDeadline(const Deadline& deadline) {
+    while (!deadline.IsOver()) {
+        poll(nullptr, 0, deadline.NextWaitMs());
+        deadline.BetweenSlices();
     }
 }
 

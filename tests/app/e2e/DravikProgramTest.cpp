@@ -802,20 +802,9 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
         const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
         ASSERT_NE(client, 0u);
         EXPECT_TRUE(screen_.RepaintsToolBarAfterACover(client)) << "the window was not repainted";
-        const auto [left, top, right, bottom] = screen_.ClientArea(client);
 
-        // The Start/Stop button is the topmost thing in the column of buttons at the right edge.
-        const int column = right - 30;
-        const unsigned long background = screen_.PixelAt(column, top + 80);
-        int buttonTop = 0;
-        for (int y = top + 80; y < bottom - 40 && buttonTop == 0; ++y) {
-            if (screen_.PixelAt(column, y) != background) {
-                buttonTop = y;
-            }
-        }
-        ASSERT_NE(buttonTop, 0) << "no button found";
         const auto clicked = std::chrono::steady_clock::now();
-        screen_.ClickAt(column - 20, buttonTop + 12);
+        ASSERT_TRUE(screen_.ClickStartButton(client)) << "no button found";
         ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).find("stop ") != std::string::npos; }, kStopBound))
             << ReadFile(notes);
         const auto stopped = std::chrono::steady_clock::now() - clicked;

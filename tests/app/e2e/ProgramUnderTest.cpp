@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -99,6 +100,20 @@ std::string TemporaryLogText() {
         }
     }
     return text;
+}
+
+std::vector<long> OpensIn(const std::string& traced) {
+    std::vector<long> opens;
+    std::istringstream in(traced);
+    for (std::string line; std::getline(in, line);) {
+        // "(hh:mm:ss.mmm) Info              : CConnector::Open <--"
+        int hours = 0, minutes = 0, seconds = 0, milliseconds = 0;
+        if (line.find("CConnector::Open <--") != std::string::npos &&
+            std::sscanf(line.c_str(), "(%d:%d:%d.%d)", &hours, &minutes, &seconds, &milliseconds) == 4) {
+            opens.push_back(((hours * 60L + minutes) * 60 + seconds) * 1000 + milliseconds);
+        }
+    }
+    return opens;
 }
 
 Program::Program(std::vector<std::string> arguments, const fs::path& errorOutput) {
@@ -448,12 +463,52 @@ void Screen::RequestActivate(Window window) {
     platform::x11::ActivateWindow(display_, window);
 }
 
+bool Screen::Activate(Window window) {
+    RequestActivate(window);
+    return platform::x11::WaitForForegroundWindow(display_, window, 10s);
+}
+
 bool Screen::ClickIconifyButton(Window client) {
     const Window button = testing_support::IconifyButtonOf(display_, client);
     if (button != 0) {
         Click(button);
     }
     return button != 0;
+}
+
+bool Screen::ClickCloseButton(Window client) {
+    const Window button = testing_support::CloseButtonOf(display_, client);
+    if (button != 0) {
+        Click(button);
+    }
+    return button != 0;
+}
+
+bool Screen::WaitUntilPainted(Window client) {
+    const auto [left, top, right, bottom] = ClientArea(client);
+    std::vector<unsigned long> before;
+    return WaitFor([&] {
+        std::vector<unsigned long> now = Pixels(left, top, right - left, bottom - top);
+        const bool painted = now == before && std::set<unsigned long>(now.begin(), now.end()).size() > 2;
+        before = std::move(now);
+        return painted;
+    });
+}
+
+bool Screen::ClickStartButton(Window client) {
+    if (!WaitUntilPainted(client)) {
+        return false;
+    }
+    const auto [left, top, right, bottom] = ClientArea(client);
+    const int column = right - 30;
+    const unsigned long background = PixelAt(column, top + 80);
+    for (int y = top + 80; y < bottom - 40; ++y) {
+        if (PixelAt(column, y) != background) {
+            ClickAt(column - 20, y + 12);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Screen::Press(KeySym key, bool withAlt) {
@@ -503,6 +558,7 @@ bool Screen::RepaintsToolBarAfterACover(Window client) {
     const auto [left, top, right, bottom] = ClientArea(client);
     const int coverX = left + 5;
     const int coverY = top + 25;
+    EXPECT_TRUE(WaitUntilPainted(client));
     const std::vector<unsigned long> before = Pixels(coverX, coverY, 120, 60);
     EXPECT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
     CoverFor(coverX, coverY, 0xFF00FF, 300ms);

@@ -49,6 +49,9 @@ bool TemporaryLogLeft(const std::filesystem::path& folder = {});
 // What the program's temporary log files in TMPDIR hold so far.
 std::string TemporaryLogText();
 
+// The times of day, in milliseconds, at which the connector began an open in `traced`, its trace.
+std::vector<long> OpensIn(const std::string& traced);
+
 // The program as a child process; killed if a test leaves it running. Its standard error goes
 // to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
 // shell, whatever this process does with the signal.
@@ -153,6 +156,9 @@ public:
     unsigned long PixelAt(int x, int y);
     // The client area of a window on the screen: left, top, right, bottom.
     std::array<int, 4> ClientArea(Window window);
+    // True once the client area shows more than a plain background, the same at two looks in a
+    // row: the window has painted itself.
+    bool WaitUntilPainted(Window client);
     // The text selected on the display (the PRIMARY selection) as UTF-8; empty when none comes.
     std::string SelectedText();
 
@@ -161,8 +167,15 @@ public:
     // Minimises the window and brings it back as a task bar does, through the window manager.
     void RequestIconify(Window window);
     void RequestActivate(Window window);
+    // Asks for the window to have the keyboard, as a click on it does; true once it has.
+    bool Activate(Window window);
     // Minimises the window with the iconify button of its title bar.
     bool ClickIconifyButton(Window client);
+    // Closes the window with the close button of its title bar.
+    bool ClickCloseButton(Window client);
+    // Clicks the main window's Start/Stop button, once painted, the topmost thing in the column of
+    // buttons at the right edge of its form; false when no button is found there.
+    bool ClickStartButton(Window client);
     // Answers the box the window manager shows with that name with its default button (Return),
     // pressed again until the box has gone; false when it is still there after 10 s.
     bool AnswerWithReturn(const std::string& name);
@@ -177,8 +190,10 @@ public:
     // Lays a window of one colour over a part of the screen for a while, as another program's
     // window that comes and goes.
     void CoverFor(int x, int y, unsigned long colour, std::chrono::milliseconds time);
-    // Whether the client paints its tool bar's first buttons again within a second once a window
-    // laid over them has gone (the server alone would leave the cover's mark or a plain background).
+
+    // Whether the client, once painted, paints its tool bar's first buttons again within a second
+    // once a window laid over them has gone (the server alone would leave the cover's mark or a plain
+    // background).
     bool RepaintsToolBarAfterACover(Window client);
 
 private:

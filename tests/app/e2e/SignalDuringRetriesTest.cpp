@@ -1,6 +1,7 @@
 // A termination signal while a start makes its connection attempts or waits between them: the
-// attempts and their pauses run on the main thread, with no main loop to see the signal, for as long
-// as the document's retries last. The built program under its own Xvfb with a window manager.
+// attempts and their pauses run on the main thread, inside the start, which the signal's close must
+// not pull from under them, for as long as the document's retries last. The built program under its own Xvfb
+// with a window manager.
 #include <gtest/gtest.h>
 
 #include "tests/app/e2e/ProgramUnderTest.h"
@@ -10,9 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,27 +21,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
 
-// The times of day, in milliseconds, at which the connector began an open in `traced`.
-std::vector<long> OpensIn(const std::string& traced) {
-    std::vector<long> opens;
-    std::istringstream in(traced);
-    for (std::string line; std::getline(in, line);) {
-        // "(hh:mm:ss.mmm) Info              : CConnector::Open <--"
-        int hours = 0, minutes = 0, seconds = 0, milliseconds = 0;
-        if (line.find("CConnector::Open <--") != std::string::npos &&
-            std::sscanf(line.c_str(), "(%d:%d:%d.%d)", &hours, &minutes, &seconds, &milliseconds) == 4) {
-            opens.push_back(((hours * 60L + minutes) * 60 + seconds) * 1000 + milliseconds);
-        }
-    }
-    return opens;
-}
-
 class SignalDuringRetriesTest : public ProgramTest {};
 
 // The signal comes in the pause after a failed attempt, with many attempts and long pauses to go:
 // no further attempt is made, the pause ends, the start fails, and the program ends at once with
-// status 0, leaving no temporary log file. Until then the pause kept its length. The start at load
-// runs before the main loop; a restart after a lost connection runs from it.
+// status 0, leaving no temporary log file. Until then the pause kept its length. Both the start at
+// load and a restart after a lost connection.
 TEST_F(SignalDuringRetriesTest, ASignalBetweenConnectionAttemptsEndsTheProgramWithoutTheRemainingRetries) {
     constexpr int32_t kRetries = 50;
     constexpr int32_t kRetryDelayMs = 2000;
