@@ -931,23 +931,8 @@ TEST_F(DravikProgramTest, AStopDuringAFloodLogsEveryLineAndTellsHowManyOnDataDid
     }
     ASSERT_EQ(status, 0);
 
-    const auto lines = [](const std::string& text) {
-        std::vector<std::string> result;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            result.push_back(line);
-        }
-        return result;
-    };
-    std::vector<std::string> logged;
-    for (const std::string& line : lines(ReadFile(log))) {
-        // "hh:mm:ss - " and the packet.
-        logged.push_back(line.size() > 11 ? line.substr(11) : "?" + line);
-    }
-    std::vector<std::string> seen = lines(ReadFile(notes));
+    const std::vector<std::string> logged = LoggedPackets(log);
+    std::vector<std::string> seen = LinesOf(ReadFile(notes));
     ASSERT_GT(seen.size(), 100u);
     EXPECT_EQ(seen.front(), "f0");
     // OnStop's own note, once its box had gone.

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,16 +95,6 @@ private:
     std::thread thread_;
 };
 
-// The lines of a text file, without their line ends.
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // OnStart's box holds the OnData runs of the lines a peer sends at 400 a second; a millisecond
 // each, they are still being worked off when the program ends, by a signal or by the close box
 // answered Yes. The log holds every line sent, once and in order; OnData got them in order from the
@@ -150,11 +139,7 @@ TEST_P(StartsHoldEndTest, EveryLineThatCameDuringTheStartsBoxIsLoggedOnceAndInOr
     }
     ASSERT_EQ(program.Wait(20s), 0);
 
-    std::vector<std::string> logged;
-    for (const std::string& line : LinesOf(ReadFile(folder_.Path() / "packets.log"))) {
-        // "hh:mm:ss - " and the packet.
-        logged.push_back(line.size() > 11 ? line.substr(11) : "?" + line);
-    }
+    const std::vector<std::string> logged = LoggedPackets(folder_.Path() / "packets.log");
     ASSERT_EQ(logged.size(), static_cast<size_t>(sent));
     for (int i = 0; i < sent; ++i) {
         ASSERT_EQ(logged[i], std::to_string(i)) << "the log's line " << i;

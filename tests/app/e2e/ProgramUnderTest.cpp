@@ -45,6 +45,27 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound)
     return true;
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> LoggedPackets(const fs::path& log) {
+    std::vector<std::string> packets;
+    for (const std::string& line : LinesOf(ReadFile(log))) {
+        // "hh:mm:ss - " and the packet.
+        packets.push_back(line.size() > 11 ? line.substr(11) : "?" + line);
+    }
+    return packets;
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

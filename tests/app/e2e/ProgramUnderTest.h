@@ -32,6 +32,10 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound 
 
 // The whole file; empty when there is none.
 std::string ReadFile(const std::filesystem::path& path);
+// The lines of a text, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
+// The packets an acquisition log file holds, in order, without the time of each line.
+std::vector<std::string> LoggedPackets(const std::filesystem::path& log);
 
 // Global script definitions of a function Note(text) that appends a line to the file `notes`.
 std::string NoteFunction(const std::filesystem::path& notes);
