@@ -15,7 +15,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -23,43 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace e2e;
-
-// A peer that sends numbered lines at a steady rate, on a thread of its own, until the connection
-// ends.
-class SteadyPeer {
-public:
-    SteadyPeer(TcpPeer& peer, int linesPerSecond)
-        : peer_(peer), linesPerTick_(linesPerSecond / kTicksPerSecond), thread_([this] { Run(); }) {}
-    ~SteadyPeer() {
-        peer_.EndConnection();
-        thread_.join();
-    }
-    SteadyPeer(const SteadyPeer&) = delete;
-    SteadyPeer& operator=(const SteadyPeer&) = delete;
-
-private:
-    static constexpr int kTicksPerSecond = 100;
-
-    void Run() {
-        auto next = std::chrono::steady_clock::now();
-        for (int sent = 0;;) {
-            std::string lines;
-            for (int i = 0; i < linesPerTick_; ++i) {
-                lines += std::to_string(sent++) + "\r\n";
-            }
-            if (!peer_.TrySend(lines)) {
-                return;
-            }
-            // The pace of the peer, not a wait for the program.
-            next += std::chrono::seconds(1) / kTicksPerSecond;
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    TcpPeer& peer_;
-    const int linesPerTick_;
-    std::thread thread_;
-};
 
 // The program on a TCP peer that sends 3,000 lines a second throughout, OnData spending a millisecond
 // on each line. The first line sets a timer whose handler opens a box, which the operator reads for a
@@ -89,8 +51,11 @@ protected:
             ADD_FAILURE() << "OnTimer's box did not come";
             return 0;
         }
-        // The operator reads the box.
-        std::this_thread::sleep_for(5s);
+        // The operator reads the box while five seconds' lines pile up.
+        if (!WaitFor([&] { return sender_->Sent() >= 15000; }, 30s)) {
+            ADD_FAILURE() << "the peer could not send its lines";
+            return 0;
+        }
         const size_t noted = ReadFile(notes_).size();
         EXPECT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
         EXPECT_TRUE(WaitFor([&] { return ReadFile(notes_).size() > noted; })) << "OnData did not go on";
@@ -105,7 +70,7 @@ protected:
     TcpPeer peer_;
     std::optional<Program> program_;
     // Goes first, so that the peer stops sending before the program is killed.
-    std::optional<SteadyPeer> sender_;
+    std::optional<PacedLines> sender_;
 };
 
 // The time since `start`, for the record.

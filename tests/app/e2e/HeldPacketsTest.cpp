@@ -62,39 +62,6 @@ TEST_F(HeldPacketsTest, PacketsLoggedAfterABoxReachOnDataBeforeTheSignalsStop) {
     EXPECT_FALSE(TemporaryLogLeft());
 }
 
-// A peer that sends numbered lines ("0", "1", ...) at a steady pace on a thread of its own, until
-// Stop, which tells how many it sent.
-class PacedLines {
-public:
-    PacedLines(TcpPeer& peer, std::chrono::microseconds pause)
-        : peer_(peer), pause_(pause), thread_([this] { Run(); }) {}
-    ~PacedLines() { Stop(); }
-    int Sent() const { return sent_; }
-    int Stop() {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return sent_;
-    }
-
-private:
-    void Run() {
-        auto next = std::chrono::steady_clock::now();
-        while (!stop_ && peer_.TrySend(std::to_string(sent_.load()) + "\r\n")) {
-            ++sent_;
-            next += pause_;
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    TcpPeer& peer_;
-    const std::chrono::microseconds pause_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> sent_{0};
-    std::thread thread_;
-};
-
 // OnStart's box holds the OnData runs of the lines a peer sends at 400 a second; a millisecond
 // each, they are still being worked off when the program ends, by a signal or by the close box
 // answered Yes. The log holds every line sent, once and in order; OnData got them in order from the
@@ -121,7 +88,7 @@ TEST_P(StartsHoldEndTest, EveryLineThatCameDuringTheStartsBoxIsLoggedOnceAndInOr
     const fs::path errors = folder_.Path() / "stderr.txt";
     Program program({document.string()}, errors);
     ASSERT_TRUE(peer.Accept(10s));
-    PacedLines lines(peer, 2500us);
+    PacedLines lines(peer, 400);
     ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
     ASSERT_TRUE(WaitFor([&] { return lines.Sent() >= 1500; }, 30s));
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
@@ -181,7 +148,7 @@ TEST_F(HeldPacketsTest, AStopThatComesDueWhileTheStopQuestionIsOpenAsksNothingMo
     });
     Program program({document.string()});
     ASSERT_TRUE(peer.Accept(10s));
-    PacedLines lines(peer, 2500us);
+    PacedLines lines(peer, 400);
     ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
     ASSERT_TRUE(WaitFor([&] { return lines.Sent() >= 1500; }, 30s));
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));

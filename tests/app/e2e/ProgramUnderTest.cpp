@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +275,39 @@ void TcpPeer::Hang() {
             close(*fd);
             *fd = -1;
         }
+    }
+}
+
+PacedLines::PacedLines(TcpPeer& peer, int linesPerSecond)
+    : peer_(peer), linesPerTick_(std::max(linesPerSecond / kTicksPerSecond, 1)), thread_([this] { Run(); }) {}
+
+PacedLines::~PacedLines() {
+    peer_.EndConnection();
+    Stop();
+}
+
+int PacedLines::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return sent_;
+}
+
+void PacedLines::Run() {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop_) {
+        std::string lines;
+        for (int i = 0; i < linesPerTick_; ++i) {
+            lines += std::to_string(sent_ + i) + "\r\n";
+        }
+        if (!peer_.TrySend(lines)) {
+            return;
+        }
+        sent_ += linesPerTick_;
+        // The pace of the peer, not a wait for the program.
+        next += std::chrono::milliseconds(1000) / kTicksPerSecond;
+        std::this_thread::sleep_until(next);
     }
 }
 

@@ -13,11 +13,13 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -118,6 +120,31 @@ private:
     int connection_ = -1;
     int port_ = 0;
     std::vector<platform::UniqueFd> queued_;
+};
+
+// Numbered lines ("0", "1", ...) sent to the peer's connection at a steady rate on a thread of its
+// own, until Stop or until the connection ends (the destructor ends it).
+class PacedLines {
+public:
+    PacedLines(TcpPeer& peer, int linesPerSecond);
+    ~PacedLines();
+    PacedLines(const PacedLines&) = delete;
+    PacedLines& operator=(const PacedLines&) = delete;
+
+    int Sent() const { return sent_; }
+    // No line is sent any more, the connection stays; how many were sent. The program must be
+    // taking the lines in, or the send under way would wait for it.
+    int Stop();
+
+private:
+    static constexpr int kTicksPerSecond = 100;
+    void Run();
+
+    TcpPeer& peer_;
+    const int linesPerTick_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
 };
 
 // A TCP client document of `peer` whose packets are its CR LF lines, with a 1 s time-out.
