@@ -137,6 +137,8 @@ TEST_F(QuestionsAfterASignalTest, ALogKeptInItsTemporaryFileAfterTheSignalIsName
     const std::string logged = ReadFile(kept);
     EXPECT_NE(logged.find(" - l4\n"), std::string::npos) << logged;
     EXPECT_NE(logged.find("Connection Lost - Stopping."), std::string::npos) << logged;
+    // The next test of this process finds no temporary log of ours.
+    fs::remove(kept);
 }
 
 // The document named on the command line is a FIFO whose writer never opens it, or opens it and sends

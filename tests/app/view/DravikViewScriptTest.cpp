@@ -102,7 +102,7 @@ TEST_F(DravikViewScriptTest, PacketsAndAStopDuringADialogWaitForTheHandler) {
 }
 
 // A start whose OnStart fails closes the connection it opened again: what the peer sent as it
-// accepted is shown and counted if it came during the start, but nothing is taken after it.
+// accepted is shown and counted if it came before the connection was closed, but nothing after.
 TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNothingAfterIt) {
     CLoopbackPeer peer;
     const std::string port = std::to_string(peer.Port());
@@ -128,9 +128,10 @@ TEST_F(DravikViewScriptTest, AStartWhoseScriptFailsClosesItsConnectionAndTakesNo
     ASSERT_EQ(view_->Connector().GetBool(VarnexDispId::IsOpen, open), S_OK);
     EXPECT_FALSE(open);
     std::vector<std::string> texts = Texts();
-    const bool greeted = !texts.empty() && texts[0] == "hello";
+    const auto greeting = std::find(texts.begin(), texts.end(), "hello");
+    const bool greeted = greeting != texts.end();
     if (greeted) {
-        texts.erase(texts.begin());
+        texts.erase(greeting);
     }
     ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(Texts());
     EXPECT_THAT(texts[0], testing::StartsWith("OnStart, Line 1: "));

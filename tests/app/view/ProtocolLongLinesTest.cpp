@@ -133,20 +133,23 @@ TEST_F(DravikViewTest, LongPacketsShowTheirBeginningWhileTheLogAndOnDataGetEvery
     view_->OnStartStop();
     peerSide.join();
     EXPECT_FALSE(view_->IsRunning());
-    // From the oldest: OnStart's line, then each packet's data line with the script's line above it.
-    EXPECT_EQ(lines.size(), 2 * packets.size() + 1);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().text, "started");
-    for (size_t k = 0; k < packets.size() && 2 * k + 3 <= lines.size(); ++k) {
-        const std::string shown =
-            platform::AnsiToUtf8(packets[k].substr(0, CProtocolList::kShownCharacters)) + "...";
-        const ProtocolLine& data = lines[lines.size() - 2 - 2 * k];
-        const ProtocolLine& script = lines[lines.size() - 3 - 2 * k];
-        EXPECT_EQ(data.image, eProtocolData);
-        EXPECT_EQ(Brief(data.text), shown) << "packet " << k;
-        EXPECT_EQ(script.image, eProtocolScriptInfo);
-        EXPECT_EQ(Brief(script.text), shown) << "packet " << k;
+    // Each packet is a data line as it comes, and a script line once OnData has run for it, after
+    // OnStart's line: packets that come while the start runs show before that.
+    std::vector<std::string> data;
+    std::vector<std::string> script;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        (line->image == eProtocolData ? data : script).push_back(Brief(line->text));
+        EXPECT_TRUE(line->image == eProtocolData || line->image == eProtocolScriptInfo) << line->text;
     }
+    ASSERT_FALSE(script.empty());
+    EXPECT_EQ(script.front(), "started");
+    script.erase(script.begin());
+    std::vector<std::string> shown;
+    for (const std::string& packet : packets) {
+        shown.push_back(platform::AnsiToUtf8(packet.substr(0, CProtocolList::kShownCharacters)) + "...");
+    }
+    EXPECT_EQ(data, shown);
+    EXPECT_EQ(script, shown);
 
     const std::vector<ProtocolLine> after = Lines();
     ASSERT_GE(after.size(), 2u);
