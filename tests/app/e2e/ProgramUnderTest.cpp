@@ -539,11 +539,10 @@ bool Screen::ClickCloseButton(Window client) {
     return button != 0;
 }
 
-bool Screen::WaitUntilPainted(Window client) {
-    const auto [left, top, right, bottom] = ClientArea(client);
+bool Screen::WaitUntilPainted(int x, int y, int width, int height) {
     std::vector<unsigned long> before;
     return WaitFor([&] {
-        std::vector<unsigned long> now = Pixels(left, top, right - left, bottom - top);
+        std::vector<unsigned long> now = Pixels(x, y, width, height);
         const bool painted = now == before && std::set<unsigned long>(now.begin(), now.end()).size() > 2;
         before = std::move(now);
         return painted;
@@ -551,11 +550,12 @@ bool Screen::WaitUntilPainted(Window client) {
 }
 
 bool Screen::ClickStartButton(Window client) {
-    if (!WaitUntilPainted(client)) {
-        return false;
-    }
     const auto [left, top, right, bottom] = ClientArea(client);
     const int column = right - 30;
+    // The column of the form's buttons, right of the protocol.
+    if (!WaitUntilPainted(column - 20, top + 80, 21, bottom - 40 - (top + 80))) {
+        return false;
+    }
     const unsigned long background = PixelAt(column, top + 80);
     for (int y = top + 80; y < bottom - 40; ++y) {
         if (PixelAt(column, y) != background) {
@@ -613,7 +613,7 @@ bool Screen::RepaintsToolBarAfterACover(Window client) {
     const auto [left, top, right, bottom] = ClientArea(client);
     const int coverX = left + 5;
     const int coverY = top + 25;
-    EXPECT_TRUE(WaitUntilPainted(client));
+    EXPECT_TRUE(WaitUntilPainted(coverX, coverY, 120, 60));
     const std::vector<unsigned long> before = Pixels(coverX, coverY, 120, 60);
     EXPECT_GT(std::set<unsigned long>(before.begin(), before.end()).size(), 2u) << "no tool bar there";
     CoverFor(coverX, coverY, 0xFF00FF, 300ms);

@@ -187,9 +187,10 @@ public:
     unsigned long PixelAt(int x, int y);
     // The client area of a window on the screen: left, top, right, bottom.
     std::array<int, 4> ClientArea(Window window);
-    // True once the client area shows more than a plain background, the same at two looks in a
-    // row: the window has painted itself.
-    bool WaitUntilPainted(Window client);
+    // True once a part of the screen shows more than a plain background, the same at two looks in
+    // a row: the window there has painted that part. Only the part a test reads: elsewhere the
+    // window may change all the while (a count, the protocol, while packets come in).
+    bool WaitUntilPainted(int x, int y, int width, int height);
     // The text selected on the display (the PRIMARY selection) as UTF-8; empty when none comes.
     std::string SelectedText();
 
