@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/valtext.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <cstring>
@@ -102,7 +103,7 @@ class FocusKept {
 public:
     FocusKept() : focused_(wxWindow::FindFocus()) {}
     ~FocusKept() {
-        if (focused_ != nullptr) {
+        if (focused_) {
             focused_->SetFocus();
         }
     }
@@ -110,7 +111,8 @@ public:
     FocusKept& operator=(const FocusKept&) = delete;
 
 private:
-    wxWindow* focused_;
+    // The search runs the event loop: the control may go meanwhile.
+    wxWeakRef<wxWindow> focused_;
 };
 
 // The item data of the entry that stands for a failed search: no position in the address list.
