@@ -306,7 +306,11 @@ int32_t CDravikView::OpenConnection(int start) {
         }
         connecting_ = nullptr;
     }
-    if (succeeded && ConnectorReportsOpen()) {
+    // A peer that sends and goes at once can have its connection lost while StartListen still waits:
+    // the control is closed again, but its packets and the lost connection have come in and are
+    // logged. The acquisition has run, and the stop or restart that the lost connection calls for
+    // ends it; failing the start instead would throw the log away.
+    if (succeeded) {
         running_ = 1;
         SetAcquisitionState(eAcquisitionRunning);
         form_->startButton->SetLabel("Stop");
