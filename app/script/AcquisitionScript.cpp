@@ -111,21 +111,36 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
 }
 
 bool CAcquisitionScript::RunOnData(const char* packet) {
-    if (stopping_) {
-        ++undelivered_;
-        return true;
-    }
-    if (!TakesRuns()) {
+    if (!TakesPacket()) {
         return true;
     }
     if (MustQueue()) {
-        pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : "", {}});
-        heldPackets_.Add(pending_.back().packet);
+        QueuePacket(packet);
         return true;
     }
     const bool succeeded = RunData(packet != nullptr ? packet : "");
     RunPending();
     return succeeded;
+}
+
+void CAcquisitionScript::QueueOnData(const char* packet) {
+    if (TakesPacket()) {
+        QueuePacket(packet);
+        slices_.ContinueLater();
+    }
+}
+
+bool CAcquisitionScript::TakesPacket() {
+    if (stopping_) {
+        ++undelivered_;
+        return false;
+    }
+    return TakesRuns();
+}
+
+void CAcquisitionScript::QueuePacket(const char* packet) {
+    pending_.push_back({PendingRun::Kind::Data, packet != nullptr ? packet : "", {}});
+    heldPackets_.Add(pending_.back().packet);
 }
 
 bool CAcquisitionScript::RunOnTimer() {

@@ -19,13 +19,13 @@ class IScriptView;
 // sections, the handlers run for packets, the script timer, the hot key and the stop, and the
 // view's keyboard that the scripts type with.
 //
-// No handler runs inside another. A handler that shows a dialog or reads the clipboard runs a
-// nested event loop in which the connector keeps delivering: a packet arriving then is queued
-// and runs after the handler returned, in order, with its own DATA (queued packets count to the
-// bound of HeldPackets); timer ticks and hot keys coalesce into one run each. What was queued is
-// worked off in slices from the main loop, so that the window answers meanwhile; packets that come
-// then go behind. Whatever must not happen under a running handler (the stop, which frees the
-// engine) the view hands to RunWhenIdle, which runs it between two queued runs.
+// No handler runs inside another. The connector's packets queue and run in order, each with its own
+// DATA (queued packets count to the bound of HeldPackets), also while a handler shows a dialog or
+// reads the clipboard in a nested event loop; timer ticks and hot keys that come meanwhile coalesce
+// into one run each. What was queued is worked off in slices from the main loop, so that the window
+// answers meanwhile; packets that come then go behind. Whatever must not happen under a running
+// handler (the stop, which frees the engine) the view hands to RunWhenIdle, which runs it between two
+// queued runs.
 //
 // A start holds the packets' runs from its beginning, while the connection opens and the engine is
 // made, until OnStart has run. From the beginning of a stop until the acquisition has ended, packets
@@ -53,6 +53,12 @@ public:
     bool Start(const CJavaScriptSettings& settings);
     // OnData with the packet (escaped by the connector) as DATA and DATARAW.
     bool RunOnData(const char* packet);
+    // The same, from the main loop once the runs queued before it have run: whoever brought the packet
+    // does not wait for the script. So a connector's delivery never waits for OnData, and a peer
+    // faster than OnData has its packets taken in as they come; the backlog waits here, where a
+    // stop gives it its time and counts what OnData did not get, rather than in the connector, whose
+    // stop would drop it unseen.
+    void QueueOnData(const char* packet);
     bool RunOnTimer();
     bool RunOnHotkey();
     // The queued runs get up to kStopWorkOff to reach their handlers (the packets among them, already
@@ -102,6 +108,9 @@ private:
     bool Evaluate(const char* text, const char* errorFormat);
     bool RunHandler(const Handler& handler);
     bool RunData(const std::string& packet);
+    // Whether OnData takes a packet now: from the beginning of a stop it is counted instead.
+    bool TakesPacket();
+    void QueuePacket(const char* packet);
     bool RunCoalesced(PendingRun::Kind kind);
     bool RunTimerOrHotkey(PendingRun::Kind kind);
     // Whether runs must queue: a start is under way, a handler runs, or earlier runs still wait.

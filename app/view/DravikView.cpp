@@ -775,7 +775,7 @@ bool CDravikView::StartScriptEngine() {
 }
 
 void CDravikView::RunOnDataScript(const char* data) {
-    script_.RunOnData(data);
+    script_.QueueOnData(data);
 }
 
 void CDravikView::OnTestData(const char* data) {

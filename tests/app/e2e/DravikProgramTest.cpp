@@ -763,9 +763,9 @@ TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {
 // the backlog, the connection is closed, and no click is taken again later (no new connection).
 TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOnceAndTheWindowRepaints) {
     constexpr int kLines = 1000;
-    // About a second, with room for a loaded machine; before this was kept, the stop took the
-    // whole backlog, some 20 s.
-    constexpr auto kStopBound = 2s;
+    // The two seconds the stop gives the backlog, with room for a loaded machine; before this was
+    // kept, the stop took the whole backlog, some 20 s.
+    constexpr auto kStopBound = 4s;
     for (const bool peerCloses : {true, false}) {
         SCOPED_TRACE(peerCloses ? "the peer closes" : "the peer stays connected");
         TcpPeer peer;
