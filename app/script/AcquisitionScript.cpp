@@ -49,7 +49,7 @@ void CAcquisitionScript::BeginStart() {
     DestroyEngine();
     stopping_ = false;
     undelivered_ = 0;
-    undeliveredAtLastEnd_ = 0;
+    ran_ = false;
     starting_ = true;
 }
 
@@ -66,6 +66,7 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
     };
     if (settings.Enabled == 0) {
         DestroyEngine();
+        ran_ = true;
         return true;
     }
     for (size_t i = 0; i < settings::kScriptSectionCount; ++i) {
@@ -106,6 +107,7 @@ bool CAcquisitionScript::Start(const CJavaScriptSettings& settings) {
         return fail();
     }
     starting_ = false;
+    ran_ = true;
     RunPending();
     return true;
 }
@@ -172,7 +174,11 @@ void CAcquisitionScript::EndAcquisition() {
     if (!running_) {
         DestroyEngine();
     }
-    undeliveredAtLastEnd_ = undelivered_;
+    // A start that failed leaves the count of the acquisition that ran before it.
+    if (ran_) {
+        undeliveredAtLastEnd_ = undelivered_;
+    }
+    ran_ = false;
     if (undelivered_ != 0) {
         view_.AddProtocolEntry(UndeliveredLine(undelivered_).c_str(), eProtocolError);
     }

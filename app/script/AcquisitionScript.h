@@ -38,8 +38,8 @@ class IScriptView;
 class CAcquisitionScript {
 public:
     explicit CAcquisitionScript(IScriptView& view);
-    // The program ends with its view: what its last acquisition's OnData did not get is told on
-    // stderr too, since the protocol line that said so goes with the window.
+    // The program ends with its view: what OnData did not get of the last acquisition that ran is told
+    // on stderr too, since the protocol line that said so goes with the window.
     ~CAcquisitionScript();
     CAcquisitionScript(const CAcquisitionScript&) = delete;
     CAcquisitionScript& operator=(const CAcquisitionScript&) = delete;
@@ -141,7 +141,9 @@ private:
     // From the beginning of a stop until the acquisition's end: packets no longer reach OnData.
     bool stopping_ = false;
     size_t undelivered_ = 0;
-    // The count of the last acquisition that ended.
+    // The acquisition's scripts started (or it runs without them): it ran, and its end counts.
+    bool ran_ = false;
+    // The count of the last acquisition that ran, once it ended.
     size_t undeliveredAtLastEnd_ = 0;
     std::deque<PendingRun> pending_;
     CHeldPackets heldPackets_;

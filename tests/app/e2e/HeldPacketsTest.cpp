@@ -1,6 +1,6 @@
-// Packets held for the scripts while a handler's box was open, in the built program under its own
-// Xvfb with a window manager: the window answers while they are worked off, and the end after a
-// signal lets them reach OnData.
+// Packets held for the scripts while a handler's box was open or OnData fell behind, in the built
+// program under its own Xvfb with a window manager: the window answers while they are worked off, and
+// whatever ends the acquisition, the log holds them and OnData gets them or the end counts them.
 #include <gtest/gtest.h>
 
 #include "tests/app/e2e/ProgramUnderTest.h"
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,6 +180,91 @@ TEST_F(HeldPacketsTest, AStopThatComesDueWhileTheStopQuestionIsOpenAsksNothingMo
     EXPECT_EQ(program.Wait(10s), 0);
     const std::string notes = ReadFile(notes_);
     EXPECT_EQ(notes.find("stop\n"), notes.size() - 5) << "OnStop did not run once, last";
+}
+
+// Once the acquisition has started, a peer sends 3,000 lines a second and OnData spends a millisecond
+// on each, so a backlog of seconds builds; OnStop notes how many lines OnData got. The document has
+// no restart and makes no attempt on one.
+class BacklogEndTest : public HeldPacketsTest {
+protected:
+    // The main window once the peer has sent for two seconds; 0 (and the test failed) when the
+    // program did not get there.
+    Window StartBacklog() {
+        const fs::path document = Demo([&](CDocumentSettings& settings) {
+            StartOnceAtLoad(settings, peer_, folder_.Path());
+            UseScripts(settings, NoteFunction(notes_) + "var count = 0;",
+                       "var busyUntil = Date.now() + 1;\nwhile (Date.now() < busyUntil) {}\n++count;",
+                       "Note('STOP ' + count);");
+            settings.JavaScript.OnStart = "Note('START');";
+        });
+        program_.emplace(std::vector<std::string>{document.string()}, errors_);
+        if (!peer_.Accept(10s) || !WaitFor([&] { return ReadFile(notes_) == "START\n"; })) {
+            ADD_FAILURE() << "the acquisition did not start";
+            return 0;
+        }
+        sender_.emplace(peer_, 3000);
+        if (!WaitFor([&] { return sender_->Sent() >= 6000; }, 30s)) {
+            ADD_FAILURE() << "the peer could not send its lines";
+            return 0;
+        }
+        const Window client = screen_.WindowOf(program_->Pid(), kMainWindowTitle);
+        EXPECT_NE(client, 0u);
+        return client;
+    }
+
+    // The lines OnData got, as OnStop noted them once it ran; -1 when it has not.
+    int OnDataRunsAtStop() {
+        int runs = -1;
+        const std::string notes = ReadFile(notes_);
+        const size_t stop = notes.find("STOP ");
+        return stop != std::string::npos && std::sscanf(notes.c_str() + stop, "STOP %d", &runs) == 1 ? runs
+                                                                                                     : -1;
+    }
+
+    // The count the program's end tells on stderr; 0 when it tells none.
+    int UndeliveredToldOnStderr() {
+        int count = 0;
+        const std::string told = ReadFile(errors_);
+        if (const size_t said = told.find("dravik: OnData did not get "); said != std::string::npos) {
+            EXPECT_EQ(std::sscanf(told.c_str() + said, "dravik: OnData did not get %d", &count), 1) << told;
+        }
+        return count;
+    }
+
+    fs::path errors_ = folder_.Path() / "stderr.txt";
+    TcpPeer peer_;
+    std::optional<Program> program_;
+    // Goes first, so that the peer stops sending before the program is killed.
+    std::optional<PacedLines> sender_;
+};
+
+// Restart, answered Yes, stops: the stop cuts the backlog short and counts what OnData did not get.
+// The restart then fails (the document makes no attempt on a restart), and a signal ends the program:
+// stderr tells the count of the acquisition that ran, which the failed start does not clear. The log
+// holds every line the peer sent before the stop: OnData's backlog waited in the program, not in the
+// connector, whose stop drops what it still holds.
+TEST_F(BacklogEndTest, TheEndTellsTheCountOfTheLastAcquisitionThatRanAfterAFailedRestart) {
+    const Window client = StartBacklog();
+    ASSERT_NE(client, 0u);
+    const int sent = sender_->Stop();
+    ASSERT_TRUE(screen_.Activate(client));
+    // Communication > Restart, then "Do you want to stop data acquisition?.": Yes.
+    screen_.Press(XK_c, true);
+    screen_.Press(XK_r);
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    screen_.Press(XK_y, true);
+    // The stop has moved the log to its name; the restart's start comes right after, in the same turn
+    // of the program's loop as the signal's check.
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder_.Path() / "packets.log"); }, 20s));
+    program_->Signal(SIGTERM);
+    ASSERT_EQ(program_->Wait(10s), 0);
+
+    const int runs = OnDataRunsAtStop();
+    ASSERT_GE(runs, 0) << "OnStop never ran";
+    ASSERT_LT(runs, sent) << "the stop did not cut the backlog short";
+    EXPECT_EQ(UndeliveredToldOnStderr(), sent - runs) << ReadFile(errors_);
+    // Taken in as they came, however far OnData was behind: the stop's close lost none.
+    EXPECT_EQ(LoggedPackets(folder_.Path() / "packets.log").size(), static_cast<size_t>(sent));
 }
 
 // A peer that sends numbered lines of 1000 bytes as fast as the connection takes them, on a thread of
