@@ -351,6 +351,7 @@ int CDravikView::Start(int start) {
     // The connector delivers while the start waits for it, before the script engine runs: the packets
     // are taken in as they come, and their OnData runs wait until OnStart has run.
     acquiring_ = true;
+    lostConnection_ = {};
     script_.BeginStart();
     bool started = OpenConnection(start) != 0;
     if (started && !StartScriptEngine()) {
@@ -395,6 +396,12 @@ int CDravikView::Stop() {
         }
         // The connection is gone already: going on is not possible, and the buffered data stay
         // where they are for the operator.
+        if (!lostConnection_.stopCame) {
+            // The stop that the lost connection calls for is still to come: it ends the acquisition
+            // once OnData has had the packets already logged, which this stop would cut short.
+            lostConnection_.goOnAnswered = true;
+            return 0;
+        }
         mode = eCloseKeepTemporary;
     }
     return StopWithoutQuestion(static_cast<CloseMode>(mode));
@@ -625,11 +632,16 @@ void CDravikView::OnConnectorClose() {
     // The control refuses to open again while its OnClose runs, and the packets the peer sent before
     // it went may still wait for OnData: the restart or stop runs once this event has returned and
     // they have reached the script, and after the answer to a stop or close question that is open
-    // then (whose own stop finds the connection gone). A restart is void once the operator has stopped.
+    // then: a Yes has stopped already, and a No leaves the end to this stop, which asks nothing more.
+    // A restart is void once the operator has stopped.
     CallAfter([this, restart] {
         script_.RunAfterQueuedRuns([this, restart] {
             RunAfterQuestion([this, restart] {
-                if (!restart) {
+                lostConnection_.stopCame = true;
+                if (lostConnection_.goOnAnswered) {
+                    // The operator has answered the stop question since the connection went.
+                    StopWithoutQuestion(eCloseKeepTemporary);
+                } else if (!restart) {
                     Stop();
                 } else if (running_ != 0) {
                     OnRestart();

@@ -197,6 +197,13 @@ private:
     bool firstInitialUpdate_ = true;
     bool questionOpen_ = false;
     std::function<void()> afterQuestion_;
+    // What the acquisition's lost connection left to its stop: whether the stop (or restart) it calls
+    // for has come, and whether the operator chose to go on once the connection was gone, so that
+    // this stop ends the acquisition without asking again.
+    struct LostConnection {
+        bool stopCame = false;
+        bool goOnAnswered = false;
+    } lostConnection_;
     IHotKeyRegistration* hotKeyRegistration_ = nullptr;
     // Last, so that the engine goes before anything its scripts use.
     CAcquisitionScript script_{*this};

@@ -238,6 +238,46 @@ protected:
     std::optional<PacedLines> sender_;
 };
 
+// The close asks the stop question; while it is open the peer stops sending and closes the connection,
+// and the operator answers No. The connection is gone, so the acquisition ends all the same, but as its
+// lost connection's stop ends it: once OnData has had every line, with no second question; the buffered
+// log stays in its temporary file, which stderr names. The No closed nothing: the window stays until
+// closed again.
+TEST_F(BacklogEndTest, ANoToTheStopQuestionOnceTheConnectionWentLetsOnDataHaveEveryLine) {
+    const Window client = StartBacklog();
+    ASSERT_NE(client, 0u);
+    screen_.RequestClose(client);
+    // "Do you want to stop data acquisition?."
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    const int sent = sender_->Stop();
+    peer_.Hang();
+    ASSERT_TRUE(WaitFor([&] {
+        return TemporaryLogText().find("Connection Lost - Stopping.") != std::string::npos;
+    })) << "the program did not see the connection go";
+    // No is the question's default.
+    ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
+    ASSERT_TRUE(WaitFor([&] { return OnDataRunsAtStop() >= 0 || screen_.Shown(kBoxTitle) != 0; }, 60s))
+        << "OnStop never ran";
+    EXPECT_EQ(screen_.Shown(kBoxTitle), 0u) << "a second question came";
+    EXPECT_EQ(OnDataRunsAtStop(), sent);
+
+    EXPECT_FALSE(program_->Wait(0ms).has_value()) << "the No closed the window";
+    screen_.RequestClose(client);
+    ASSERT_EQ(program_->Wait(10s), 0);
+    EXPECT_EQ(UndeliveredToldOnStderr(), 0);
+    const std::string told = ReadFile(errors_);
+    const std::string said = "dravik: the buffered log data were kept in \"";
+    const size_t at = told.find(said);
+    ASSERT_NE(at, std::string::npos) << told;
+    const fs::path kept = told.substr(at + said.size(), told.find('"', at + said.size()) - at - said.size());
+    const std::vector<std::string> logged = LoggedPackets(kept);
+    // The next test of this process finds no temporary log of ours.
+    fs::remove(kept);
+    ASSERT_EQ(logged.size(), static_cast<size_t>(sent) + 1);
+    EXPECT_EQ(logged.back(), "Connection Lost - Stopping.");
+    std::cout << sent << " lines sent, OnData got " << OnDataRunsAtStop() << "\n";
+}
+
 // Restart, answered Yes, stops: the stop cuts the backlog short and counts what OnData did not get.
 // The restart then fails (the document makes no attempt on a restart), and a signal ends the program:
 // stderr tells the count of the acquisition that ran, which the failed start does not clear. The log
