@@ -167,9 +167,10 @@ TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterT
               document.string());
 }
 
-// The document's scripts in the running program: OnStart, OnData with the packet, and OnHotkey
-// when the user presses the document's hot key.
-TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsAndOnTheHotKey) {
+// The document's scripts in the running program: OnStart, OnData with the packet, OnHotkey when the
+// user presses the document's hot key, and OnStart again at a restart from the menu, which the demo
+// allows.
+TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsOnTheHotKeyAndAtARestart) {
     const fs::path notes = folder_.Path() / "notes.txt";
     const fs::path document = Demo([&](CDocumentSettings& settings) {
         settings.JavaScript.Enabled = 1;
@@ -189,6 +190,15 @@ TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsAndOnTheHotKey) {
     })) << ReadFile(notes);
     screen_.Press(XK_F9);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(notes).ends_with("hot key\n"); })) << ReadFile(notes);
+
+    const Window window = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(screen_.Activate(window));
+    // Communication > Restart.
+    screen_.Press(XK_c, true);
+    screen_.Press(XK_r);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(notes).find("hot key\nstart\n") != std::string::npos; }))
+        << ReadFile(notes);
 }
 
 TEST_F(DravikProgramTest, SigtermEndsTheRunningDemoWithoutQuestions) {
