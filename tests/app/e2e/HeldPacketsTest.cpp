@@ -280,13 +280,16 @@ TEST_F(BacklogEndTest, ANoToTheStopQuestionOnceTheConnectionWentLetsOnDataHaveEv
 
 // Restart, answered Yes, stops: the stop cuts the backlog short and counts what OnData did not get.
 // The restart then fails (the document makes no attempt on a restart), and a signal ends the program:
-// stderr tells the count of the acquisition that ran, which the failed start does not clear. The log
-// holds every line the peer sent before the stop: OnData's backlog waited in the program, not in the
-// connector, whose stop drops what it still holds.
+// stderr tells the count of the acquisition that ran, which the failed start does not clear. OnData's
+// backlog waits in the program, not in the connector, whose stop would drop what it still holds: the
+// log holds every line the peer sent once they have come, and the stop has a backlog to cut short.
 TEST_F(BacklogEndTest, TheEndTellsTheCountOfTheLastAcquisitionThatRanAfterAFailedRestart) {
     const Window client = StartBacklog();
     ASSERT_NE(client, 0u);
     const int sent = sender_->Stop();
+    // The program has taken in every line: OnData's backlog waits in it.
+    ASSERT_TRUE(WaitFor([&] { return LinesOf(TemporaryLogText()).size() == static_cast<size_t>(sent); }))
+        << LinesOf(TemporaryLogText()).size() << " of " << sent << " lines logged";
     ASSERT_TRUE(screen_.Activate(client));
     // Communication > Restart, then "Do you want to stop data acquisition?.": Yes.
     screen_.Press(XK_c, true);
@@ -303,7 +306,6 @@ TEST_F(BacklogEndTest, TheEndTellsTheCountOfTheLastAcquisitionThatRanAfterAFaile
     ASSERT_GE(runs, 0) << "OnStop never ran";
     ASSERT_LT(runs, sent) << "the stop did not cut the backlog short";
     EXPECT_EQ(UndeliveredToldOnStderr(), sent - runs) << ReadFile(errors_);
-    // Taken in as they came, however far OnData was behind: the stop's close lost none.
     EXPECT_EQ(LoggedPackets(folder_.Path() / "packets.log").size(), static_cast<size_t>(sent));
 }
 
