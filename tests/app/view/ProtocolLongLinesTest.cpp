@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -123,9 +124,18 @@ TEST_F(DravikViewTest, LongPacketsShowTheirBeginningWhileTheLogAndOnDataGetEvery
     });
     view_->Start(1);
     EXPECT_TRUE(view_->IsRunning());
-    // The count shows at least three digits.
+    // The count shows at least three digits; OnData's lines, OnStart's and one a packet, follow once
+    // it has worked the packets off.
     const wxString count = wxString::Format("%03zu", packets.size());
-    EXPECT_TRUE(RunUntil([&] { return view_->Form()->packetCount->GetLabel() == count; }));
+    const auto scriptLines = [&] {
+        const std::vector<ProtocolLine> shownLines = Lines();
+        return std::count_if(shownLines.begin(), shownLines.end(),
+                             [](const ProtocolLine& line) { return line.image == eProtocolScriptInfo; });
+    };
+    EXPECT_TRUE(RunUntil([&] {
+        return view_->Form()->packetCount->GetLabel() == count &&
+               scriptLines() == static_cast<std::ptrdiff_t>(packets.size() + 1);
+    }));
 
     const std::vector<ProtocolLine> lines = Lines();
     testing_support::ScopedModalAnswers answers;
