@@ -792,7 +792,8 @@ void CDravikView::RunOnDataScript(const char* data) {
 
 void CDravikView::OnTestData(const char* data) {
     if (running_ != 0 && GetDravikDoc()->Settings().JavaScript.Enabled != 0) {
-        RunOnDataScript(data);
+        // The operator's click, not a delivery: it may wait for the script (behind a backlog it queues).
+        script_.RunOnData(data);
     }
 }
 
