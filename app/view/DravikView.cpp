@@ -351,6 +351,7 @@ int CDravikView::Start(int start) {
     // The connector delivers while the start waits for it, before the script engine runs: the packets
     // are taken in as they come, and their OnData runs wait until OnStart has run.
     acquiring_ = true;
+    ++acquisitionNumber_;
     lostConnection_ = {};
     script_.BeginStart();
     bool started = OpenConnection(start) != 0;
@@ -412,6 +413,9 @@ int CDravikView::StopWithoutQuestion(CloseMode mode) {
         return 1;
     }
     wxBusyCursor wait;
+    // What the acquisition's lost connection left for later is void from here on: OnStop or OnData
+    // may open a box, whose loop would run it inside this stop.
+    ++acquisitionNumber_;
     RunOnStopScript();
     return CloseConnection(mode) != 0 ? 1 : 0;
 }
@@ -531,8 +535,14 @@ void CDravikView::OnStartStop() {
 }
 
 void CDravikView::OnRestart() {
+    if (Stop() != 0) {
+        StartAfterStop();
+    }
+}
+
+void CDravikView::StartAfterStop() {
     // The program is ending: the stop is all that is left to do.
-    if (Stop() != 0 && !platform::IsHostEnding()) {
+    if (!platform::IsHostEnding()) {
         wxMilliSleep(500);
         Start(0);
     }
@@ -632,23 +642,38 @@ void CDravikView::OnConnectorClose() {
     // The control refuses to open again while its OnClose runs, and the packets the peer sent before
     // it went may still wait for OnData: the restart or stop runs once this event has returned and
     // they have reached the script, and after the answer to a stop or close question that is open
-    // then: a Yes has stopped already, and a No leaves the end to this stop, which asks nothing more.
-    // A restart is void once the operator has stopped.
-    CallAfter([this, restart] {
-        script_.RunAfterQueuedRuns([this, restart] {
-            RunAfterQuestion([this, restart] {
-                lostConnection_.stopCame = true;
-                if (lostConnection_.goOnAnswered) {
-                    // The operator has answered the stop question since the connection went.
-                    StopWithoutQuestion(eCloseKeepTemporary);
-                } else if (!restart) {
-                    Stop();
-                } else if (running_ != 0) {
-                    OnRestart();
-                }
-            });
+    // then. It ends this acquisition only: by the time it runs, a Yes may have stopped it and started
+    // the next one. A start under way holds what it takes for OnStart, and may make no engine at
+    // all: the stop waits for the start to end.
+    const auto endLater = [this, acquisition = acquisitionNumber_, restart] {
+        script_.RunAfterQueuedRuns([this, acquisition, restart] {
+            RunAfterQuestion([this, acquisition, restart] { EndLostAcquisition(acquisition, restart); });
         });
-    });
+    };
+    if (connecting_ != nullptr) {
+        afterStart_.push_back(endLater);
+    } else {
+        CallAfter(endLater);
+    }
+}
+
+void CDravikView::EndLostAcquisition(int acquisition, bool restart) {
+    if (acquisition != acquisitionNumber_ || running_ == 0) {
+        // Stopped already (by the operator, a signal, a failed restart), or stopping.
+        return;
+    }
+    lostConnection_.stopCame = true;
+    if (lostConnection_.goOnAnswered) {
+        // The operator answered No to a stop question once the connection had gone: that No stands
+        // for the answer to this stop's own question, which is not asked again.
+        if (StopWithoutQuestion(eCloseKeepTemporary) != 0 && restart) {
+            StartAfterStop();
+        }
+    } else if (restart) {
+        OnRestart();
+    } else {
+        Stop();
+    }
 }
 
 void CDravikView::OnConnectorError(int32_t code) {

@@ -142,6 +142,11 @@ private:
     void RunOnTimerScript();
     void RunOnStopScript();
 
+    // The start of a restart whose stop has ended the acquisition.
+    void StartAfterStop();
+    // The stop or restart that the lost connection of acquisition number `acquisition` calls for;
+    // nothing once that acquisition has ended or its stop has begun.
+    void EndLostAcquisition(int acquisition, bool restart);
     // A question of a stop or close, with these buttons; one at a time.
     int Ask(const char* question, long buttons);
     // Runs action now, or once the open question is answered (the last such action only).
@@ -193,6 +198,9 @@ private:
     // The waits of the connection attempts under way, and what waits for the start to end.
     platform::ServicedWaits* connecting_ = nullptr;
     std::vector<std::function<void()>> afterStart_;
+    // Moves on at every start and at the beginning of every stop: what a lost connection leaves for
+    // later acts while its acquisition runs, and its stop has not begun.
+    int acquisitionNumber_ = 0;
     int32_t packetCount_ = 0;
     bool firstInitialUpdate_ = true;
     bool questionOpen_ = false;
