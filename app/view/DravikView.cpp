@@ -643,18 +643,12 @@ void CDravikView::OnConnectorClose() {
     // it went may still wait for OnData: the restart or stop runs once this event has returned and
     // they have reached the script, and after the answer to a stop or close question that is open
     // then. It ends this acquisition only: by the time it runs, a Yes may have stopped it and started
-    // the next one. A start under way holds what it takes for OnStart, and may make no engine at
-    // all: the stop waits for the start to end.
-    const auto endLater = [this, acquisition = acquisitionNumber_, restart] {
+    // the next one.
+    CallAfter([this, acquisition = acquisitionNumber_, restart] {
         script_.RunAfterQueuedRuns([this, acquisition, restart] {
             RunAfterQuestion([this, acquisition, restart] { EndLostAcquisition(acquisition, restart); });
         });
-    };
-    if (connecting_ != nullptr) {
-        afterStart_.push_back(endLater);
-    } else {
-        CallAfter(endLater);
-    }
+    });
 }
 
 void CDravikView::EndLostAcquisition(int acquisition, bool restart) {
