@@ -1,14 +1,13 @@
 #pragma once
 
 #include "controls/AnchorLayout.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 // A resizable dialog that keeps its anchored children in place: every later size change moves
 // or stretches each of them by exactly the change of the client size. The dialog cannot be
 // made smaller than it opens, and it can paint a size grip in its bottom-right corner that
 // resizes it when dragged.
-class CResizingDialog : public wxDialog {
+class CResizingDialog : public CKeyboardDialog {
 public:
     CResizingDialog() = default;
     CResizingDialog(wxWindow* parent, wxWindowID id, const wxString& title,

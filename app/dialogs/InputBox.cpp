@@ -30,7 +30,7 @@ std::string ToAnsiWithCrLf(const wxString& text) {
 
 } // namespace
 
-CInputBox::CInputBox(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Dialog") {
+CInputBox::CInputBox(wxWindow* parent) : CKeyboardDialog(parent, wxID_ANY, "Dialog") {
     const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     const auto size = [this](int width, int height) { return ConvertDialogToPixels(wxSize(width, height)); };
     SetClientSize(size(186, 90));
@@ -50,7 +50,6 @@ bool CInputBox::TransferDataToWindow() {
     prompt_->SetLabel(AnsiToWx(prompt.c_str()));
     singleLineEdit_->Show(!multiLine);
     multiLineEdit_->Show(multiLine);
-    VisibleEdit()->SetFocus();
     return wxDialog::TransferDataToWindow();
 }
 

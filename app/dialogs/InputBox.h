@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 class wxStaticText;
 class wxTextCtrl;
@@ -10,7 +9,7 @@ class wxTextCtrl;
 // The small modal dialog behind the script function InputBox: a prompt and one line, or several
 // lines, of text. When a type is set, OK is refused with a message until the text fits the type
 // and range; Cancel always closes. Texts are in the ANSI code page.
-class CInputBox : public wxDialog {
+class CInputBox : public CKeyboardDialog {
 public:
     static constexpr int kSingleLineEditId = 1103;
     static constexpr int kPromptId = 1104;

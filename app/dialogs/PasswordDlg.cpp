@@ -11,7 +11,7 @@
 #include <wx/textctrl.h>
 
 CPasswordDlg::CPasswordDlg(int mode, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Password"), m_mode(mode) {
+    : CKeyboardDialog(parent, wxID_ANY, "Password"), m_mode(mode) {
     auto* grid = new wxFlexGridSizer(2, wxSize(ConvertDialogToPixels(wxSize(7, 4))));
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_ANY, "Password:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -54,7 +54,6 @@ void CPasswordDlg::OnInitDialog(wxInitDialogEvent&) {
     m_lockInterfaceCheck->Enable(m_lockInterfaceEnabled != 0);
     m_lockPreferencesCheck->Enable(m_lockPreferencesEnabled != 0);
     TransferDataToWindow();
-    m_passwordEdit->SetFocus();
 }
 
 bool CPasswordDlg::TransferDataToWindow() {

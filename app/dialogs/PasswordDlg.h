@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 #include <wx/string.h>
 
 class wxCheckBox;
@@ -11,7 +11,7 @@ class wxTextCtrl;
 // typed twice, with the two lock check boxes; in mode 0 it asks for the current password. The
 // callers set the check-box fields before ShowModal and read the password and checks after OK.
 // The protection is a lock against casual changes, not security: the stored form is reversible.
-class CPasswordDlg : public wxDialog {
+class CPasswordDlg : public CKeyboardDialog {
 public:
     enum {
         IDC_PASSWORD = 1087,

@@ -38,8 +38,8 @@ std::string ProgramFolder() {
 } // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, std::string dataFolder)
-    : wxDialog(parent, wxID_ANY, wxString("About ") + kProgramTitle), dataFolder_(std::move(dataFolder)),
-      banner_(kBannerBitmap) {
+    : CKeyboardDialog(parent, wxID_ANY, wxString("About ") + kProgramTitle),
+      dataFolder_(std::move(dataFolder)), banner_(kBannerBitmap) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);
     CreateControls();

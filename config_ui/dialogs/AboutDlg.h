@@ -1,8 +1,7 @@
 #pragma once
 
 #include "config_ui/dialogs/DialogBanner.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <string>
 
@@ -11,7 +10,7 @@ class wxTextCtrl;
 
 // The About box: the product's name and version, the maker's web address as a link, the legal
 // notice with the libraries this build uses, and "Credits..." opening the credits document.
-class CAboutDlg : public wxDialog {
+class CAboutDlg : public CKeyboardDialog {
 public:
     enum : int {
         kBanner = 228,

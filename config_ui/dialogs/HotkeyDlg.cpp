@@ -56,7 +56,7 @@ constexpr int kOnHotkeySection = 4;
 
 CHotkeyDlg::CHotkeyDlg(CHotKeySettings& settings, wxDocument& document, IScriptEditorHost& host,
                        wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Hotkey"), settings_(settings), document_(document), host_(host),
+    : CKeyboardDialog(parent, wxID_ANY, "Hotkey"), settings_(settings), document_(document), host_(host),
       enabled_(settings.Enabled) {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CHotkeyDlg::OnInitDialog, this);
@@ -87,9 +87,10 @@ void CHotkeyDlg::CreateControls() {
     hotkeyBox->Add(modifierRow);
 
     auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
+    // The label before its list, which its mnemonic reaches.
+    keyRow->Add(new wxStaticText(box, wxID_ANY, "&Key:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     keys_ = new wxChoice(box, kKeys);
     letters_ = new wxChoice(box, kLetters);
-    keyRow->Add(new wxStaticText(box, wxID_ANY, "&Key:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     keyRow->Add(keys_, 0, wxALL, 3);
     keyRow->Add(letters_, 0, wxALL, 3);
     hotkeyBox->Add(keyRow);
@@ -102,7 +103,7 @@ void CHotkeyDlg::CreateControls() {
     hotkeyBox->Add(new wxButton(box, kScriptEditor, "Script Editor..."), 0, wxALL, 3);
     top->Add(hotkeyBox, 0, wxEXPAND | wxALL, 6);
 
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 }
 

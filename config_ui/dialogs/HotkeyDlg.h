@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +16,7 @@ class wxToggleButton;
 // The "Hotkey" dialog: the global key that runs the OnHotkey script, as a Windows virtual-key
 // code with its modifiers. "Script Editor..." keeps the settings, ends the dialog with OK and has
 // the host open the script editor at OnHotkey; the dialog's modal run returns once it closed.
-class CHotkeyDlg : public wxDialog {
+class CHotkeyDlg : public CKeyboardDialog {
 public:
     CHotkeyDlg(CHotKeySettings& settings, wxDocument& document, IScriptEditorHost& host, wxWindow* parent);
 

@@ -136,8 +136,8 @@ wxString ToWx(const plx::CAStr& text) {
 
 CInterfaceDialog::CInterfaceDialog(CVarnexSettings& settings, wxDocument& document, IBluetoothSearch& search,
                                    wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Interface"), settings_(settings), document_(document), search_(search),
-      keepAliveTime_(settings.KeepAliveTime), retries_(settings.ConnectionRetries),
+    : CKeyboardDialog(parent, wxID_ANY, "Interface"), settings_(settings), document_(document),
+      search_(search), keepAliveTime_(settings.KeepAliveTime), retries_(settings.ConnectionRetries),
       retryDelay_(settings.ConnectionRetryDelay) {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CInterfaceDialog::OnInitDialog, this);
@@ -174,7 +174,10 @@ void CInterfaceDialog::CreateControls() {
     auto* settingsBox = new wxStaticBoxSizer(wxVERTICAL, this, "&Settings");
     wxWindow* box = settingsBox->GetStaticBox();
     const auto addRow = [box](wxFlexGridSizer* grid, int labelId, const wxString& label, wxWindow* control) {
-        grid->Add(new wxStaticText(box, labelId, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        auto* text = new wxStaticText(box, labelId, label);
+        // Right before its control in tab order, which the label's mnemonic reaches.
+        control->MoveAfterInTabOrder(text);
+        grid->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
         grid->Add(control, 1, wxEXPAND | wxALL, 3);
     };
 
@@ -253,7 +256,7 @@ void CInterfaceDialog::CreateControls() {
     retriesBox->Add(recover_, 0, wxALL, 3);
     top->Add(retriesBox, 0, wxEXPAND | wxALL, 6);
 
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 6);
     SetSizer(top);
     // The three sets share one place: the dialog keeps the size that fits the largest.
     wxSize largest;

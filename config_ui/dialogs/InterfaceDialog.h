@@ -1,8 +1,7 @@
 #pragma once
 
 #include "config_ui/dialogs/BluetoothSearch.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +19,7 @@ class wxTextCtrl;
 // Bluetooth) and the connection settings of a document. A document whose device kind is none of
 // the three keeps it, with no interface chosen, until the operator chooses one. OK writes all of
 // them back, marking the document modified when a value changed; Cancel writes nothing.
-class CInterfaceDialog : public wxDialog {
+class CInterfaceDialog : public CKeyboardDialog {
 public:
     CInterfaceDialog(CVarnexSettings& settings, wxDocument& document, IBluetoothSearch& search,
                      wxWindow* parent);

@@ -27,7 +27,7 @@ constexpr int64_t kLongestInterval = 86401;
 } // namespace
 
 CLogFileDiialog::CLogFileDiialog(CFileSettings& settings, wxDocument& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Logfile"), settings_(settings), document_(document),
+    : CKeyboardDialog(parent, wxID_ANY, "Logfile"), settings_(settings), document_(document),
       enabled_(settings.Enabled), extension_(settings.GetExtension()), directory_(settings.GetPath()),
       fileName_(settings.GetName()), interval_(static_cast<uint32_t>(settings.Interval)) {
     CreateControls();
@@ -49,7 +49,10 @@ void CLogFileDiialog::CreateControls() {
     fileNameEdit_ = new wxTextCtrl(output, kFileName);
     extensionEdit_ = new wxTextCtrl(output, kExtension);
     const auto addRow = [grid, output](const wxString& label, wxWindow* edit) {
-        grid->Add(new wxStaticText(output, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        auto* text = new wxStaticText(output, wxID_ANY, label);
+        // Right before its edit in tab order, which the label's mnemonic reaches.
+        edit->MoveAfterInTabOrder(text);
+        grid->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
         grid->Add(edit, 1, wxEXPAND | wxALL, 3);
     };
     addRow("&Directory:", directoryEdit_);
@@ -67,9 +70,9 @@ void CLogFileDiialog::CreateControls() {
     auto* intervalBox = new wxStaticBoxSizer(wxVERTICAL, this, "Interval [seconds]");
     wxWindow* interval = intervalBox->GetStaticBox();
     auto* intervalRow = new wxBoxSizer(wxHORIZONTAL);
-    intervalEdit_ = new wxTextCtrl(interval, kInterval);
     intervalRow->Add(new wxStaticText(interval, wxID_ANY, "&Interval:"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
                      3);
+    intervalEdit_ = new wxTextCtrl(interval, kInterval);
     intervalRow->Add(intervalEdit_, 0, wxALL, 3);
     intervalBox->Add(intervalRow);
     intervalBox->Add(
@@ -78,7 +81,7 @@ void CLogFileDiialog::CreateControls() {
         0, wxALL, 3);
     top->Add(intervalBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 }
 

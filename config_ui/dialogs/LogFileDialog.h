@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <cstdint>
 
@@ -16,7 +15,7 @@ class wxTextCtrl;
 // buffered data moves on to a new file. Unlike the other settings dialogs it counts a field as
 // changed when the operator edited it at all, and it only ever marks the document modified.
 // The class keeps its established name, spelt with a double "i"; only its files are spelt plainly.
-class CLogFileDiialog : public wxDialog {
+class CLogFileDiialog : public CKeyboardDialog {
 public:
     CLogFileDiialog(CFileSettings& settings, wxDocument& document, wxWindow* parent = nullptr);
 

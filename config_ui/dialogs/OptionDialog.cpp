@@ -36,7 +36,7 @@ constexpr std::size_t kLongestPath = 260;
 } // namespace
 
 COptionDialog::COptionDialog(CDocumentSettings& settings, wxDocument& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Preferences"), settings_(settings), document_(document),
+    : CKeyboardDialog(parent, wxID_ANY, "Preferences"), settings_(settings), document_(document),
       autoStart_(settings.Common.AutoStart), startMinimized_(settings.Common.StartMinimized),
       systemTray_(settings.Common.SystemTray), showSimulateData_(settings.Common.ShowSimulateData),
       displayData_(settings.Common.DisplayData), displayHexData_(settings.Common.DisplayHexData),
@@ -86,7 +86,7 @@ void COptionDialog::CreateControls() {
     displayHexDataBox_ = addCheck(displayBox, kDisplayHexData, "Display Data as &Hex values");
     top->Add(displayBox, 0, wxEXPAND | wxALL, 6);
 
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 }
 

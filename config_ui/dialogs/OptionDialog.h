@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <cstdint>
 
@@ -14,7 +13,7 @@ class wxTextCtrl;
 
 // The "Preferences" dialog: start-up and tray behaviour, the two trace switches and what the
 // protocol window shows. OK writes the values back under the modified rule; Cancel writes nothing.
-class COptionDialog : public wxDialog {
+class COptionDialog : public CKeyboardDialog {
 public:
     COptionDialog(CDocumentSettings& settings, wxDocument& document, wxWindow* parent = nullptr);
 

@@ -30,7 +30,7 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 } // namespace
 
 CPacketsDialog::CPacketsDialog(CVarnexSettings& settings, wxDocument& document, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Data Packets"), settings_(settings), document_(document) {
+    : CKeyboardDialog(parent, wxID_ANY, "Data Packets"), settings_(settings), document_(document) {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CPacketsDialog::OnInitDialog, this);
     infiniteBox_->Bind(wxEVT_CHECKBOX, &CPacketsDialog::OnInfinite, this);
@@ -44,13 +44,14 @@ void CPacketsDialog::CreateControls() {
     auto* sizeBox = new wxStaticBoxSizer(wxVERTICAL, this, "Data Packet Size or Timeout");
     wxWindow* sizeParent = sizeBox->GetStaticBox();
     auto* sizeGrid = new wxFlexGridSizer(2);
-    bytesEdit_ = new wxTextCtrl(sizeParent, kBytes);
-    timeoutEdit_ = new wxTextCtrl(sizeParent, kTimeout);
+    // Each label comes right before its edit, which its mnemonic reaches.
     sizeGrid->Add(new wxStaticText(sizeParent, wxID_ANY, "&No. of Bytes:"), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    bytesEdit_ = new wxTextCtrl(sizeParent, kBytes);
     sizeGrid->Add(bytesEdit_, 0, wxALL, 3);
     sizeGrid->Add(new wxStaticText(sizeParent, wxID_ANY, "&Timeout [ms]:"), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    timeoutEdit_ = new wxTextCtrl(sizeParent, kTimeout);
     sizeGrid->Add(timeoutEdit_, 0, wxALL, 3);
     sizeBox->Add(sizeGrid);
     infiniteBox_ = new wxCheckBox(sizeParent, kInfinite, "&Infinite (no time limit)");
@@ -62,16 +63,16 @@ void CPacketsDialog::CreateControls() {
     useDelimiterBox_ = new wxCheckBox(delimiterParent, kUseDelimiter, "&Enable Delimiter");
     delimiterBox->Add(useDelimiterBox_, 0, wxALL, 3);
     auto* delimiterRow = new wxBoxSizer(wxHORIZONTAL);
-    delimiterEdit_ = new wxTextCtrl(delimiterParent, kDelimiter);
     delimiterRow->Add(new wxStaticText(delimiterParent, wxID_ANY, "&Delimiter:"), 0,
                       wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    delimiterEdit_ = new wxTextCtrl(delimiterParent, kDelimiter);
     delimiterRow->Add(delimiterEdit_, 1, wxALL, 3);
     delimiterBox->Add(delimiterRow, 0, wxEXPAND);
     includeDelimiterBox_ = new wxCheckBox(delimiterParent, kIncludeDelimiter, "In&clude Delimiter");
     delimiterBox->Add(includeDelimiterBox_, 0, wxALL, 3);
     top->Add(delimiterBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "foundation/strings/AStr.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <cstdint>
 
@@ -14,7 +13,7 @@ class wxTextCtrl;
 
 // The "Data Packets" dialog: how the connector cuts received data into packets, by size,
 // time-out and delimiter. OK writes the fields back under the modified rule; Cancel writes nothing.
-class CPacketsDialog : public wxDialog {
+class CPacketsDialog : public CKeyboardDialog {
 public:
     CPacketsDialog(CVarnexSettings& settings, wxDocument& document, wxWindow* parent);
 

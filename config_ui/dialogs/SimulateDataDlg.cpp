@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CSimulateDataDlg::CSimulateDataDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Test Data") {
+CSimulateDataDlg::CSimulateDataDlg(wxWindow* parent) : CKeyboardDialog(parent, wxID_ANY, "Test Data") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* hint =
         new wxStaticText(this, kHint,
@@ -19,7 +19,7 @@ CSimulateDataDlg::CSimulateDataDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
     edit_ = new wxTextCtrl(this, kData, wxEmptyString, wxDefaultPosition,
                            ConvertDialogToPixels(wxSize(220, 80)), wxTE_MULTILINE | wxVSCROLL | wxHSCROLL);
     top->Add(edit_, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 7);
+    top->Add(CreateOkCancelButtons(), 0, wxEXPAND | wxALL, 7);
     SetSizerAndFit(top);
     Bind(wxEVT_BUTTON, &CSimulateDataDlg::OnOK, this, wxID_OK);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@ class wxTextCtrl;
 // "Test Data": text typed as if a device had sent it. After OK, `data` holds the text in the
 // program's code page with the line breaks as a device sends them ("\r\n"); after Cancel it is
 // empty.
-class CSimulateDataDlg : public wxDialog {
+class CSimulateDataDlg : public CKeyboardDialog {
 public:
     enum : int { kHint = 211, kData = 204 };
 

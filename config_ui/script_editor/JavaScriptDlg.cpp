@@ -369,7 +369,6 @@ void CJavaScriptDlg::SelectSection(int section) {
 void CJavaScriptDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     SelectSection(currentSection_);
-    enableBox_->SetFocus();
 }
 
 void CJavaScriptDlg::OnCharHook(wxKeyEvent& event) {

@@ -19,7 +19,7 @@ constexpr int64_t kHighestPort = 65535;
 } // namespace
 
 CDlgProxySettings::CDlgProxySettings(wxWindow* parent, bool httpsList)
-    : wxDialog(parent, wxID_ANY, "Proxy Settings"), httpsList_(httpsList) {
+    : CKeyboardDialog(parent, wxID_ANY, "Proxy Settings"), httpsList_(httpsList) {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CDlgProxySettings::OnInitDialog, this);
     systemBox_->Bind(wxEVT_CHECKBOX, &CDlgProxySettings::OnUseSystemProxy, this);
@@ -31,19 +31,22 @@ void CDlgProxySettings::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2);
     grid->AddGrowableCol(1);
+    // Each label comes right before its edit, which its mnemonic reaches.
+    grid->Add(new wxStaticText(this, wxID_ANY, "Proxy &Address:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     addressEdit_ = new wxTextCtrl(this, kAddress, wxEmptyString, wxDefaultPosition,
                                   ConvertDialogToPixels(wxSize(110, -1)));
-    portEdit_ = new wxTextCtrl(this, kPort, wxEmptyString, wxDefaultPosition,
-                               ConvertDialogToPixels(wxSize(40, -1)), 0, wxTextValidator(wxFILTER_DIGITS));
-    grid->Add(new wxStaticText(this, wxID_ANY, "Proxy &Address:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     grid->Add(addressEdit_, 1, wxEXPAND | wxALL, 3);
     grid->Add(new wxStaticText(this, wxID_ANY, "&Port:"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    portEdit_ = new wxTextCtrl(this, kPort, wxEmptyString, wxDefaultPosition,
+                               ConvertDialogToPixels(wxSize(40, -1)), 0, wxTextValidator(wxFILTER_DIGITS));
     grid->Add(portEdit_, 0, wxALL, 3);
     top->Add(grid, 0, wxEXPAND | wxALL, 6);
     systemBox_ = new wxCheckBox(this, kUseSystemProxy, "Use &System-Proxy");
     top->Add(systemBox_, 0, wxLEFT | wxRIGHT, 9);
     auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, "Ok"));
+    auto* ok = new wxButton(this, wxID_OK, "Ok");
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
     buttons->Realize();
     top->Add(buttons, 0, wxEXPAND | wxALL, 6);

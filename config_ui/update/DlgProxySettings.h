@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ namespace plxmfc {
 // "Proxy Settings": the proxy's address and port, or the user's system proxy. The caller fills
 // the three members, runs the dialog and reads them back whichever button closed it; OK accepts
 // only an address that can stand in a URL and an empty port or one in 1..65535.
-class CDlgProxySettings : public wxDialog {
+class CDlgProxySettings : public CKeyboardDialog {
 public:
     enum : int { kAddress = 1442, kPort = 1185, kUseSystemProxy = 1425 };
 

@@ -38,7 +38,7 @@ constexpr const char* kCheckingTitle = "Checking for Updates";
 } // namespace
 
 CDlgUpdate::CDlgUpdate(wxWindow* parent, std::chrono::milliseconds startDelay)
-    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
+    : CKeyboardDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE),
       startDelay_(startDelay), banner_(kBannerBitmap) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);

@@ -3,8 +3,7 @@
 #include "config_ui/dialogs/DialogBanner.h"
 #include "config_ui/update/UpdateChecker.h"
 #include "foundation/strings/AStr.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 #include <wx/event.h>
 
 #include <chrono>
@@ -32,7 +31,7 @@ wxDECLARE_EVENT(EVT_UPDATECHECK_FAILED, wxThreadEvent);
 // touches no control; it posts its result. The dialog never ends while a check runs: Escape does
 // nothing then, and a close request cancels the check and ends the dialog when the worker has
 // finished. Destroying the dialog cancels the check and waits for the worker.
-class CDlgUpdate : public wxDialog {
+class CDlgUpdate : public CKeyboardDialog {
 public:
     enum : int {
         kBanner = 1163,

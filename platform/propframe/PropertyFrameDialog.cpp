@@ -16,7 +16,7 @@ constexpr int kGap = 5;
 } // namespace
 
 CPropertyFrameDialog::CPropertyFrameDialog(wxWindow* owner, const wxString& caption)
-    : wxDialog(owner, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : CKeyboardDialog(owner, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       notebook_(new wxNotebook(this, wxID_ANY)), apply_(new wxButton(this, wxID_APPLY, "&Apply")) {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();

@@ -2,9 +2,8 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/PropertyPageInterfaces.h"
+#include "platform/dialogs/KeyboardDialog.h"
 #include "platform/propframe/PropertyFrameSite.h"
-
-#include <wx/dialog.h>
 
 #include <vector>
 
@@ -13,7 +12,7 @@ class wxNotebook;
 
 // The dialog of OleCreatePropertyFrame: a notebook of pages over the buttons OK, Cancel and Apply.
 // Its destruction takes the pages down (Deactivate, SetObjects(0, nullptr), SetPageSite(nullptr)).
-class CPropertyFrameDialog final : public wxDialog {
+class CPropertyFrameDialog final : public CKeyboardDialog {
 public:
     CPropertyFrameDialog(wxWindow* owner, const wxString& caption);
     ~CPropertyFrameDialog() override;

@@ -22,7 +22,7 @@ wxStaticText* NewField(wxWindow* parent, int id, const std::u16string& text, int
 } // namespace
 
 CAboutBox::CAboutBox(wxWindow* owner, const AboutTexts& texts)
-    : wxDialog(owner, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
+    : CKeyboardDialog(owner, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
     const int wrap = ConvertDialogToPixels(wxSize(200, 0)).x;
 
     auto* product = new wxStaticBoxSizer(wxVERTICAL, this, "Product");

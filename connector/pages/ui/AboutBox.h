@@ -1,12 +1,11 @@
 #pragma once
 
 #include "connector/pages/VarnexUiTable.h"
-
-#include <wx/dialog.h>
+#include "platform/dialogs/KeyboardDialog.h"
 
 // The About box: the connector's icon and its version texts in the groups "Product", "Copyright
 // Information" and "Comments". OK or Escape ends it.
-class CAboutBox final : public wxDialog {
+class CAboutBox final : public CKeyboardDialog {
 public:
     // Field ids, in the order of AboutTexts.
     enum FieldId : int {

@@ -10,6 +10,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -42,6 +44,29 @@ void TypeInto(wxTextCtrl& edit, const wxString& text) {
     }
     EXPECT_TRUE(testing_support::YieldUntil([&] { return edit.GetValue() == text; }))
         << "typed \"" << text << "\", the edit holds \"" << edit.GetValue() << "\"";
+}
+
+namespace {
+
+// The window manager has given the dialog the input focus (the toolkit learns it from the X
+// server): the keys typed from now reach the dialog.
+void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
+    EXPECT_TRUE(testing_support::YieldUntil([&dialog] {
+        return dialog.IsShownOnScreen() && gtk_window_is_active(GTK_WINDOW(dialog.GetHandle()));
+    })) << "\""
+        << dialog.GetTitle().utf8_str() << "\" never had the keyboard";
+}
+
+} // namespace
+
+void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text) {
+    WaitUntilItHasTheKeyboard(dialog);
+    wxUIActionSimulator().Text(text.utf8_str());
+}
+
+void PressOnceItHasTheKeyboard(wxDialog& dialog, int key, int modifiers) {
+    WaitUntilItHasTheKeyboard(dialog);
+    wxUIActionSimulator().Char(key, modifiers);
 }
 
 void Choose(wxChoice& list, int index) {

@@ -35,6 +35,10 @@ Control& Find(wxWindow& dialog, int id) {
 void ClickOn(wxWindow& control);
 // Replaces an edit's text by typing: focus, select everything, type through XTest.
 void TypeInto(wxTextCtrl& edit, const wxString& text);
+// Types `text`, or presses `key` with `modifiers`, through XTest as soon as `dialog` has the
+// keyboard, as the operator sees it by the dialog's active title bar.
+void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text);
+void PressOnceItHasTheKeyboard(wxDialog& dialog, int key, int modifiers = wxMOD_NONE);
 // Picks an entry of a drop-down list and sends its selection event.
 void Choose(wxChoice& list, int index);
 // Presses a push button (OK, Cancel) by its event.

@@ -41,6 +41,21 @@ TEST_F(SimulateDataDlgTest, TypedLinesArriveWithDeviceLineBreaks) {
     EXPECT_EQ(dialog_.data, "a\r\nb");
 }
 
+// The data box has the keyboard from the start: a blank typed at once is data, where a focused OK
+// button would take it for a click and run OnData with nothing.
+TEST_F(SimulateDataDlgTest, WhatIsTypedAsTheDialogShowsLandsInTheDataBox) {
+    auto& edit = Find<wxTextCtrl>(dialog_, CSimulateDataDlg::kData);
+    const int result = RunAndEnd(answers_, dialog_, [&] {
+        TypeOnceItHasTheKeyboard(dialog_, " x");
+        EXPECT_TRUE(YieldUntil([&] { return edit.GetValue() == " x" || !dialog_.IsModal(); }));
+        ASSERT_TRUE(dialog_.IsModal()) << "the keys ended the dialog";
+        EXPECT_EQ(edit.GetValue(), " x");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(dialog_.data, "");
+}
+
 TEST_F(SimulateDataDlgTest, TextIsConvertedToTheCodePageWhateverTheLocale) {
     // The C locale's own conversion gives nothing for a non-ASCII text.
     const std::string previous = std::setlocale(LC_ALL, nullptr);

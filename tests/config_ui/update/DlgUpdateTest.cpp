@@ -32,8 +32,8 @@ using testing_support::ClosedPort;
 using testing_support::LocalHttpServer;
 using testing_support::RecordingOpener;
 using testing_support::ScopedEnv;
-using testing_support::ScopedProxyVariablesUnset;
 using testing_support::ScopedModalAnswers;
+using testing_support::ScopedProxyVariablesUnset;
 using testing_support::YieldFor;
 using testing_support::YieldUntil;
 
@@ -278,6 +278,50 @@ TEST_F(ProxyDialogTest, TheSystemProxyFillsAndLocksTheEntry) {
         Press(*dialog, CDlgUpdate::kProxy);
         Press(*dialog, wxID_CANCEL);
     });
+}
+
+// The proxy settings opened on their own, with the operator's entry unlocked: the address field
+// has the keyboard from the start, Escape closes the dialog at once, and each label's mnemonic
+// reaches the field after it.
+class ProxyKeyboardTest : public ::testing::Test {
+protected:
+    ProxyKeyboardTest() { dialog_.useSystemProxy = 0; }
+
+    CDlgProxySettings dialog_{nullptr, false};
+    ScopedModalAnswers answers_;
+};
+
+TEST_F(ProxyKeyboardTest, WhatIsTypedAsTheDialogShowsLandsInTheAddressAndEscapeClosesIt) {
+    auto& address = Find<wxTextCtrl>(dialog_, CDlgProxySettings::kAddress);
+    const int result = RunAndEnd(answers_, dialog_, [&] {
+        TypeOnceItHasTheKeyboard(dialog_, "proxy");
+        EXPECT_TRUE(YieldUntil([&] { return address.GetValue() == "proxy"; })) << address.GetValue();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
+TEST_F(ProxyKeyboardTest, AltAAndAltPMoveTheFocusToTheAddressAndThePort) {
+    auto& address = Find<wxTextCtrl>(dialog_, CDlgProxySettings::kAddress);
+    auto& port = Find<wxTextCtrl>(dialog_, CDlgProxySettings::kPort);
+    auto& system = Find<wxCheckBox>(dialog_, CDlgProxySettings::kUseSystemProxy);
+    const int result = RunAndEnd(answers_, dialog_, [&] {
+        // Alt+P first: the address field, the first, has the keyboard already.
+        PressOnceItHasTheKeyboard(dialog_, 'p', wxMOD_ALT);
+        wxUIActionSimulator keys;
+        keys.Text("8080");
+        EXPECT_TRUE(YieldUntil([&] { return port.GetValue() == "8080"; }))
+            << "the port holds " << port.GetValue();
+        keys.Char('a', wxMOD_ALT);
+        EXPECT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == &address; }))
+            << "Alt+A left the focus on " << wxWindow::FindFocus();
+        keys.Text("host");
+        EXPECT_TRUE(YieldUntil([&] { return address.GetValue() == "host"; }))
+            << "the address holds " << address.GetValue();
+        EXPECT_FALSE(system.GetValue());
+        keys.Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+#include "platform/dialogs/KeyboardDialog.h"
+
+#include "platform/dialogs/DialogTabOrder.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <gtk/gtk.h>
+
+namespace {
+
+// The toolkit's label of a window that shows one with a mnemonic: a label's own, or a group box's
+// title.
+GtkLabel* MnemonicLabelOf(wxWindow& window) {
+    GtkWidget* widget = window.GetHandle();
+    if (GTK_IS_FRAME(widget)) {
+        widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
+    }
+    if (!GTK_IS_LABEL(widget)) {
+        return nullptr;
+    }
+    GtkLabel* label = GTK_LABEL(widget);
+    return gtk_label_get_use_underline(label) && gtk_label_get_mnemonic_keyval(label) != GDK_KEY_VoidSymbol
+               ? label
+               : nullptr;
+}
+
+gboolean FocusControlAfterLabel(GtkWidget*, gboolean, gpointer window) {
+    auto* label = static_cast<wxWindow*>(window);
+    if (wxWindow* control = dialog_tab_order::ControlAfter(*wxGetTopLevelParent(label), *label)) {
+        control->SetFocus();
+    }
+    return TRUE;
+}
+
+void SendMnemonicsOfLabelsIn(wxWindow& parent) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (child->IsTopLevel()) {
+            continue;
+        }
+        if (GtkLabel* label = MnemonicLabelOf(*child)) {
+            g_signal_connect(label, "mnemonic-activate", G_CALLBACK(FocusControlAfterLabel), child);
+        }
+        SendMnemonicsOfLabelsIn(*child);
+    }
+}
+
+// The toolkit shows a button with a stock id and the stock text ("OK" on wxID_OK) as its own stock
+// button, mnemonic included ("_OK"); one whose text has no mnemonic shows it as it is.
+void ShowButtonTextsAsGivenIn(wxWindow& parent) {
+    for (wxWindow* child : parent.GetChildren()) {
+        if (child->IsTopLevel()) {
+            continue;
+        }
+        if (const auto* button = dynamic_cast<const wxButton*>(child);
+            button != nullptr && wxControl::FindAccelIndex(button->GetLabel()) == wxNOT_FOUND) {
+            g_object_set(button->GetHandle(), "use-stock", FALSE, "use-underline", FALSE, "label",
+                         static_cast<const char*>(button->GetLabel().utf8_str()), nullptr);
+        }
+        ShowButtonTextsAsGivenIn(*child);
+    }
+}
+
+// Controls that do something with Return of their own: a push button presses itself, a text of
+// several lines breaks the line, one that asks for Enter acts on it, and a control that wants
+// every key (the script editor) has its own use for it.
+bool TakesReturn(const wxWindow& control) {
+    if (dynamic_cast<const wxButton*>(&control) != nullptr || control.HasFlag(wxWANTS_CHARS)) {
+        return true;
+    }
+    const auto* text = dynamic_cast<const wxTextCtrl*>(&control);
+    return text != nullptr && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER));
+}
+
+} // namespace
+
+CKeyboardDialog::CKeyboardDialog() {
+    Bind(wxEVT_CHAR_HOOK, &CKeyboardDialog::OnCharHook, this);
+}
+
+CKeyboardDialog::CKeyboardDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                                 const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style) {
+    Bind(wxEVT_CHAR_HOOK, &CKeyboardDialog::OnCharHook, this);
+}
+
+void CKeyboardDialog::InitDialog() {
+    wxDialog::InitDialog();
+    SetUpMnemonics();
+    if (wxWindow* first = dialog_tab_order::FirstControl(*this)) {
+        first->SetFocus();
+    }
+}
+
+void CKeyboardDialog::SetUpMnemonics() {
+    // Once: a dialog shown again keeps its labels and buttons.
+    if (!mnemonicsSetUp_) {
+        mnemonicsSetUp_ = true;
+        SendMnemonicsOfLabelsIn(*this);
+        ShowButtonTextsAsGivenIn(*this);
+    }
+}
+
+wxStdDialogButtonSizer* CKeyboardDialog::CreateOkCancelButtons() {
+    auto* buttons = new wxStdDialogButtonSizer;
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    return buttons;
+}
+
+void CKeyboardDialog::OnCharHook(wxKeyEvent& event) {
+    event.Skip();
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_ALT) {
+        // The dialog's mnemonics before the focused control: wx offers a key to the control first,
+        // and one that refuses letters (a field for digits) would swallow Alt with a letter.
+        GtkWindow* window = GTK_WINDOW(GetHandle());
+        if (gtk_window_mnemonic_activate(window, gdk_keyval_to_lower(event.GetRawKeyCode()),
+                                         gtk_window_get_mnemonic_modifier(window))) {
+            event.Skip(false);
+        }
+        return;
+    }
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+        return;
+    }
+    const wxWindow* focused = FindFocus();
+    auto* button = dynamic_cast<wxButton*>(GetDefaultItem());
+    if (focused == nullptr || TakesReturn(*focused) || button == nullptr || !button->IsEnabled()) {
+        return;
+    }
+    event.Skip(false);
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->HandleWindowEvent(press);
+}

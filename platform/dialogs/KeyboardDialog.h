@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxStdDialogButtonSizer;
+
+// A dialog that the keyboard works as operators know it from the dialogs of the system the
+// program comes from, where the toolkit left alone does otherwise:
+// - it opens with the focus on the first control in tab order that can take it, once its own
+//   initialisation has decided what is shown and enabled (the toolkit gives it to the default
+//   button, or with none to nothing, so that not even Escape reaches the dialog);
+// - a label's mnemonic moves the focus to the control after the label in tab order (the toolkit
+//   sends it to the window made after the label, whatever that is), and a button whose text has no
+//   mnemonic takes none (the toolkit gives "OK" and "Cancel" its own, "_OK" and "_Cancel");
+//   mnemonics work whichever control has the focus;
+// - Return presses the default button unless the focused control takes Return itself.
+class CKeyboardDialog : public wxDialog {
+public:
+    CKeyboardDialog();
+    CKeyboardDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = wxDEFAULT_DIALOG_STYLE);
+
+    void InitDialog() override;
+
+protected:
+    // "OK" (the default button) and "Cancel", without mnemonics: the toolkit's own buttons for these
+    // ids would take letters that the dialog's controls have.
+    wxStdDialogButtonSizer* CreateOkCancelButtons();
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+    void SetUpMnemonics();
+
+    bool mnemonicsSetUp_ = false;
+};

@@ -1,0 +1,152 @@
+#include "app/document/DocumentSettings.h"
+#include "config_ui/dialogs/HotkeyDlg.h"
+#include "config_ui/dialogs/InterfaceDialog.h"
+#include "config_ui/dialogs/LogFileDialog.h"
+#include "config_ui/dialogs/OptionDialog.h"
+#include "config_ui/dialogs/PacketsDialog.h"
+#include "config_ui/dialogs/ScriptEditorHost.h"
+#include "tests/config_ui/dialogs/DialogDriver.h"
+#include "tests/config_ui/dialogs/FakeBluetoothSearch.h"
+#include "tests/support/GuiTest.h"
+#include "tests/support/ModalAnswers.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <memory>
+
+using namespace dialog_driver;
+using testing_support::ScopedModalAnswers;
+using testing_support::YieldUntil;
+
+namespace {
+
+constexpr int kBytes = 222;
+constexpr int kIncludeDelimiter = 226;
+constexpr int kSerial = 1081;
+constexpr int kTcp = 1082;
+constexpr int kBluetooth = 1083;
+constexpr int kEnableLogfile = 1015;
+constexpr int kAutoStart = 1012;
+constexpr int kEnableHotkey = 1078;
+
+class NoScriptEditor : public IScriptEditorHost {
+public:
+    void OpenScriptEditorAt(int) override { ADD_FAILURE() << "the script editor was opened"; }
+};
+
+class DialogKeyboardTest : public ::testing::Test {
+protected:
+    DialogKeyboardTest() { settings.SetDefaults(); }
+
+    CDocumentSettings settings;
+    wxDocument document;
+    FakeBluetoothSearch search;
+    NoScriptEditor scriptEditor;
+    ScopedModalAnswers answers;
+};
+
+// What the operator types the moment a dialog shows lands in its first control: a number in its
+// first field, a blank ticking its first check box. Escape then closes it at once.
+struct OpeningCase {
+    const char* dialog;
+    std::function<std::unique_ptr<wxDialog>()> open;
+    int firstControl;
+    const char* typed; // into the first field; none: a blank into the first check box
+};
+
+TEST_F(DialogKeyboardTest, WhatIsTypedAsTheDialogShowsLandsInItsFirstControl) {
+    const OpeningCase cases[] = {
+        {"Data Packets",
+         [this] { return std::make_unique<CPacketsDialog>(settings.Varnex, document, nullptr); }, kBytes,
+         "4096"},
+        {"Logfile", [this] { return std::make_unique<CLogFileDiialog>(settings.File, document, nullptr); },
+         kEnableLogfile, nullptr},
+        {"Preferences", [this] { return std::make_unique<COptionDialog>(settings, document, nullptr); },
+         kAutoStart, nullptr},
+        {"Hotkey",
+         [this] { return std::make_unique<CHotkeyDlg>(settings.HotKey, document, scriptEditor, nullptr); },
+         kEnableHotkey, nullptr},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::unique_ptr<wxDialog> dialog = c.open();
+        wxWindow& first = *dialog->FindWindow(c.firstControl);
+        const int result = RunAndEnd(answers, *dialog, [&] {
+            if (c.typed != nullptr) {
+                auto& field = dynamic_cast<wxTextCtrl&>(first);
+                TypeOnceItHasTheKeyboard(*dialog, c.typed);
+                EXPECT_TRUE(YieldUntil([&] { return field.GetValue() == c.typed; }))
+                    << "typed \"" << c.typed << "\", the first field holds \"" << field.GetValue() << "\"";
+            } else {
+                auto& box = dynamic_cast<wxCheckBox&>(first);
+                const bool ticked = box.GetValue();
+                TypeOnceItHasTheKeyboard(*dialog, " ");
+                EXPECT_TRUE(YieldUntil([&] { return box.GetValue() != ticked || !dialog->IsModal(); }));
+                EXPECT_NE(box.GetValue(), ticked) << "the blank did not reach the first check box";
+            }
+            ASSERT_TRUE(dialog->IsModal()) << "the keys ended the dialog";
+            EXPECT_EQ(wxWindow::FindFocus(), &first);
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
+}
+
+// Return in a field presses the default button, OK.
+TEST_F(DialogKeyboardTest, ReturnInAFieldPressesOk) {
+    CPacketsDialog dialog(settings.Varnex, document, nullptr);
+    auto& bytes = Find<wxTextCtrl>(dialog, kBytes);
+    const int result = RunAndEnd(answers, dialog, [&] {
+        TypeOnceItHasTheKeyboard(dialog, "4096");
+        EXPECT_TRUE(YieldUntil([&] { return bytes.GetValue() == "4096"; })) << bytes.GetValue();
+        wxUIActionSimulator().Char(WXK_RETURN);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(settings.Varnex.NoOfBytes, 4096);
+}
+
+// The first radio button takes the focus but chooses nothing: a device kind the dialog does not
+// offer stays as it is, with none of the three interfaces chosen.
+TEST_F(DialogKeyboardTest, TheInterfaceDialogFocusesItsFirstRadioButtonWithoutChoosingIt) {
+    settings.Varnex.IOType = 4;
+    CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+    auto& serial = Find<wxRadioButton>(dialog, kSerial);
+    const int result = RunAndEnd(answers, dialog, [&] {
+        // Tab moves on from the focused first button: it arrives at the second.
+        PressOnceItHasTheKeyboard(dialog, WXK_TAB);
+        auto& tcp = Find<wxRadioButton>(dialog, kTcp);
+        EXPECT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == &tcp; }))
+            << "the focus went from the first button to " << wxWindow::FindFocus();
+        for (const int radio : {kSerial, kTcp, kBluetooth}) {
+            EXPECT_FALSE(Find<wxRadioButton>(dialog, radio).GetValue()) << radio;
+        }
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_FALSE(serial.GetValue());
+    EXPECT_EQ(settings.Varnex.IOType, 4);
+}
+
+// "In&clude Delimiter" has its letter to itself: the buttons, which have none of their own, take
+// none from the toolkit.
+TEST_F(DialogKeyboardTest, AltCTogglesIncludeDelimiterInDataPackets) {
+    settings.Varnex.UseDelimiter = 1;
+    settings.Varnex.IncludeDelimiter = 0;
+    CPacketsDialog dialog(settings.Varnex, document, nullptr);
+    auto& include = Find<wxCheckBox>(dialog, kIncludeDelimiter);
+    const int result = RunAndEnd(answers, dialog, [&] {
+        PressOnceItHasTheKeyboard(dialog, 'c', wxMOD_ALT);
+        EXPECT_TRUE(YieldUntil([&] { return include.GetValue(); })) << "Alt+C did not tick Include Delimiter";
+        ASSERT_TRUE(dialog.IsModal());
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
+} // namespace
