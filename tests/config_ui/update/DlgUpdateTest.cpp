@@ -280,9 +280,59 @@ TEST_F(ProxyDialogTest, TheSystemProxyFillsAndLocksTheEntry) {
     });
 }
 
-// The proxy settings opened on their own, with the operator's entry unlocked: the address field
-// has the keyboard from the start, Escape closes the dialog at once, and each label's mnemonic
-// reaches the field after it.
+// Opened from the update window, as the operator opens it: the first control that takes the keyboard
+// has it at once (the address, or the check box while the system proxy locks the entry), so that what
+// is typed lands there, and Escape closes the dialog at once.
+TEST_F(ProxyDialogTest, OpenedFromTheUpdateWindowItsFirstControlHasTheKeyboardAndEscapeClosesIt) {
+    const struct {
+        const char* what;
+        int useSystemProxy;
+        const char* typed;
+    } cases[] = {
+        {"the operator's entry", 0, "proxy"},
+        {"the system proxy", 1, " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = NewDialog(origin_);
+        dialog->useSystemProxy = c.useSystemProxy;
+        answers_.RunModal(*dialog, [&] {
+            ASSERT_TRUE(YieldUntil([&] { return Finished(*dialog); }));
+            wxDialog* shown = nullptr;
+            wxTimer giveUp;
+            giveUp.Bind(wxEVT_TIMER, [&shown](wxTimerEvent&) {
+                if (shown != nullptr && shown->IsModal()) {
+                    ADD_FAILURE() << "Escape did not close the dialog";
+                    shown->EndModal(wxID_ABORT);
+                }
+            });
+            DriveProxyDialog([&](wxDialog& proxy) {
+                shown = &proxy;
+                auto& address = Find<wxTextCtrl>(proxy, CDlgProxySettings::kAddress);
+                auto& system = Find<wxCheckBox>(proxy, CDlgProxySettings::kUseSystemProxy);
+                TypeOnceItHasTheKeyboard(proxy, c.typed);
+                if (c.useSystemProxy != 0) {
+                    // The blank unticks the box, which unlocks the entry.
+                    EXPECT_TRUE(YieldUntil([&] { return !system.GetValue() && address.IsEnabled(); }))
+                        << "the blank did not reach the check box";
+                } else {
+                    EXPECT_TRUE(YieldUntil([&] { return address.GetValue() == c.typed; }))
+                        << "the address holds \"" << address.GetValue() << "\"";
+                }
+                // Escape ends the dialog from its own loop, once this driver has returned; armed only
+                // now, the time-out cannot end a loop of the driver's instead.
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                giveUp.StartOnce(10000);
+            });
+            Press(*dialog, CDlgUpdate::kProxy);
+            giveUp.Stop();
+            Press(*dialog, wxID_CANCEL);
+        });
+    }
+}
+
+// The proxy settings with the operator's entry unlocked: each label's mnemonic reaches the field after
+// it, whichever field has the keyboard.
 class ProxyKeyboardTest : public ::testing::Test {
 protected:
     ProxyKeyboardTest() { dialog_.useSystemProxy = 0; }
@@ -290,16 +340,6 @@ protected:
     CDlgProxySettings dialog_{nullptr, false};
     ScopedModalAnswers answers_;
 };
-
-TEST_F(ProxyKeyboardTest, WhatIsTypedAsTheDialogShowsLandsInTheAddressAndEscapeClosesIt) {
-    auto& address = Find<wxTextCtrl>(dialog_, CDlgProxySettings::kAddress);
-    const int result = RunAndEnd(answers_, dialog_, [&] {
-        TypeOnceItHasTheKeyboard(dialog_, "proxy");
-        EXPECT_TRUE(YieldUntil([&] { return address.GetValue() == "proxy"; })) << address.GetValue();
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-    });
-    EXPECT_EQ(result, wxID_CANCEL);
-}
 
 TEST_F(ProxyKeyboardTest, AltAAndAltPMoveTheFocusToTheAddressAndThePort) {
     auto& address = Find<wxTextCtrl>(dialog_, CDlgProxySettings::kAddress);
