@@ -3,7 +3,6 @@
 #include "config_ui/dialogs/DataExchange.h"
 #include "config_ui/update/SystemProxy.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -43,13 +42,7 @@ void CDlgProxySettings::CreateControls() {
     top->Add(grid, 0, wxEXPAND | wxALL, 6);
     systemBox_ = new wxCheckBox(this, kUseSystemProxy, "Use &System-Proxy");
     top->Add(systemBox_, 0, wxLEFT | wxRIGHT, 9);
-    auto* buttons = new wxStdDialogButtonSizer;
-    auto* ok = new wxButton(this, wxID_OK, "Ok");
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
-    buttons->Realize();
-    top->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    top->Add(CreateOkCancelButtons("Ok"), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(top);
 }
 

@@ -102,9 +102,9 @@ void CKeyboardDialog::SetUpMnemonics() {
     }
 }
 
-wxStdDialogButtonSizer* CKeyboardDialog::CreateOkCancelButtons() {
+wxStdDialogButtonSizer* CKeyboardDialog::CreateOkCancelButtons(const wxString& okText) {
     auto* buttons = new wxStdDialogButtonSizer;
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, okText);
     ok->SetDefault();
     buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));

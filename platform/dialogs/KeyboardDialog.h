@@ -24,9 +24,9 @@ public:
     void InitDialog() override;
 
 protected:
-    // "OK" (the default button) and "Cancel", without mnemonics: the toolkit's own buttons for these
-    // ids would take letters that the dialog's controls have.
-    wxStdDialogButtonSizer* CreateOkCancelButtons();
+    // "OK" (the default button, or `okText`) and "Cancel", without mnemonics: the toolkit's own
+    // buttons for these ids would take letters that the dialog's controls have.
+    wxStdDialogButtonSizer* CreateOkCancelButtons(const wxString& okText = "OK");
 
 private:
     void OnCharHook(wxKeyEvent& event);
