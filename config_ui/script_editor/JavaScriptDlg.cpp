@@ -371,6 +371,10 @@ void CJavaScriptDlg::OnInitDialog(wxInitDialogEvent& event) {
     SelectSection(currentSection_);
 }
 
+wxWindow* CJavaScriptDlg::InitialFocus() {
+    return enableBox_;
+}
+
 void CJavaScriptDlg::OnCharHook(wxKeyEvent& event) {
     // Escape first closes the editor's completion list or call tip, as in the editor alone; only
     // then does it cancel the dialog.

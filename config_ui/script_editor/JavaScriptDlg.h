@@ -38,6 +38,10 @@ public:
 
     CMRBScintillaCtrl& Editor(int section) { return *editors_.at(static_cast<std::size_t>(section)); }
 
+protected:
+    // The switch that enables scripting, whichever control comes first.
+    wxWindow* InitialFocus() override;
+
 private:
     void CreateControls();
     // Shows the section's editor alone, ticks its button and gives it the focus.

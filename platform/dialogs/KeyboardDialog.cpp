@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
 
@@ -62,17 +61,6 @@ void ShowButtonTextsAsGivenIn(wxWindow& parent) {
     }
 }
 
-// Controls that do something with Return of their own: a push button presses itself, a text of
-// several lines breaks the line, one that asks for Enter acts on it, and a control that wants
-// every key (the script editor) has its own use for it.
-bool TakesReturn(const wxWindow& control) {
-    if (dynamic_cast<const wxButton*>(&control) != nullptr || control.HasFlag(wxWANTS_CHARS)) {
-        return true;
-    }
-    const auto* text = dynamic_cast<const wxTextCtrl*>(&control);
-    return text != nullptr && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER));
-}
-
 } // namespace
 
 CKeyboardDialog::CKeyboardDialog() {
@@ -88,9 +76,13 @@ CKeyboardDialog::CKeyboardDialog(wxWindow* parent, wxWindowID id, const wxString
 void CKeyboardDialog::InitDialog() {
     wxDialog::InitDialog();
     SetUpMnemonics();
-    if (wxWindow* first = dialog_tab_order::FirstControl(*this)) {
+    if (wxWindow* first = InitialFocus()) {
         first->SetFocus();
     }
+}
+
+wxWindow* CKeyboardDialog::InitialFocus() {
+    return dialog_tab_order::FirstControl(*this);
 }
 
 void CKeyboardDialog::SetUpMnemonics() {
@@ -114,27 +106,14 @@ wxStdDialogButtonSizer* CKeyboardDialog::CreateOkCancelButtons(const wxString& o
 
 void CKeyboardDialog::OnCharHook(wxKeyEvent& event) {
     event.Skip();
-    const int key = event.GetKeyCode();
-    if (event.GetModifiers() == wxMOD_ALT) {
-        // The dialog's mnemonics before the focused control: wx offers a key to the control first,
-        // and one that refuses letters (a field for digits) would swallow Alt with a letter.
-        GtkWindow* window = GTK_WINDOW(GetHandle());
-        if (gtk_window_mnemonic_activate(window, gdk_keyval_to_lower(event.GetRawKeyCode()),
-                                         gtk_window_get_mnemonic_modifier(window))) {
-            event.Skip(false);
-        }
+    if (event.GetModifiers() != wxMOD_ALT) {
         return;
     }
-    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
-        return;
+    // The dialog's mnemonics before the focused control: wx offers a key to the control first, and
+    // one that refuses letters (a field for digits) would swallow Alt with a letter.
+    GtkWindow* window = GTK_WINDOW(GetHandle());
+    if (gtk_window_mnemonic_activate(window, gdk_keyval_to_lower(event.GetRawKeyCode()),
+                                     gtk_window_get_mnemonic_modifier(window))) {
+        event.Skip(false);
     }
-    const wxWindow* focused = FindFocus();
-    auto* button = dynamic_cast<wxButton*>(GetDefaultItem());
-    if (focused == nullptr || TakesReturn(*focused) || button == nullptr || !button->IsEnabled()) {
-        return;
-    }
-    event.Skip(false);
-    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-    press.SetEventObject(button);
-    button->HandleWindowEvent(press);
 }

@@ -12,8 +12,9 @@ class wxStdDialogButtonSizer;
 // - a label's mnemonic moves the focus to the control after the label in tab order (the toolkit
 //   sends it to the window made after the label, whatever that is), and a button whose text has no
 //   mnemonic takes none (the toolkit gives "OK" and "Cancel" its own, "_OK" and "_Cancel");
-//   mnemonics work whichever control has the focus;
-// - Return presses the default button unless the focused control takes Return itself.
+//   mnemonics work whichever control has the focus.
+// Return presses the default button (OK, which CreateOkCancelButtons makes the default) unless the
+// focused control takes Return itself; the toolkit does that on its own once a button is the default.
 class CKeyboardDialog : public wxDialog {
 public:
     CKeyboardDialog();
@@ -24,6 +25,9 @@ public:
     void InitDialog() override;
 
 protected:
+    // The control that has the focus when the dialog opens: the first in tab order that can take it,
+    // unless the dialog names another.
+    virtual wxWindow* InitialFocus();
     // "OK" (the default button, or `okText`) and "Cancel", without mnemonics: the toolkit's own
     // buttons for these ids would take letters that the dialog's controls have.
     wxStdDialogButtonSizer* CreateOkCancelButtons(const wxString& okText = "OK");

@@ -5,6 +5,7 @@
 #include "config_ui/dialogs/OptionDialog.h"
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"
+#include "config_ui/script_editor/JavaScriptDlg.h"
 #include "tests/config_ui/dialogs/DialogDriver.h"
 #include "tests/config_ui/dialogs/FakeBluetoothSearch.h"
 #include "tests/support/GuiTest.h"
@@ -34,6 +35,7 @@ constexpr int kBluetooth = 1083;
 constexpr int kEnableLogfile = 1015;
 constexpr int kAutoStart = 1012;
 constexpr int kEnableHotkey = 1078;
+constexpr int kEnableJavaScript = 1047;
 
 class NoScriptEditor : public IScriptEditorHost {
 public:
@@ -98,17 +100,47 @@ TEST_F(DialogKeyboardTest, WhatIsTypedAsTheDialogShowsLandsInItsFirstControl) {
     }
 }
 
-// Return in a field presses the default button, OK.
-TEST_F(DialogKeyboardTest, ReturnInAFieldPressesOk) {
-    CPacketsDialog dialog(settings.Varnex, document, nullptr);
-    auto& bytes = Find<wxTextCtrl>(dialog, kBytes);
+// The script editor opens with the focus on its switch that enables scripting, which a blank typed at
+// once toggles.
+TEST_F(DialogKeyboardTest, TheScriptEditorOpensWithTheFocusOnItsScriptingSwitch) {
+    settings.JavaScript.Enabled = 1;
+    CJavaScriptDlg dialog(nullptr, settings.JavaScript, document, DRAVIK_LIBRARY_FILE);
+    auto& enable = Find<wxCheckBox>(dialog, kEnableJavaScript);
     const int result = RunAndEnd(answers, dialog, [&] {
-        TypeOnceItHasTheKeyboard(dialog, "4096");
-        EXPECT_TRUE(YieldUntil([&] { return bytes.GetValue() == "4096"; })) << bytes.GetValue();
-        wxUIActionSimulator().Char(WXK_RETURN);
+        TypeOnceItHasTheKeyboard(dialog, " ");
+        EXPECT_TRUE(YieldUntil([&] { return !enable.GetValue(); })) << "the blank did not reach the switch";
+        EXPECT_EQ(wxWindow::FindFocus(), &enable);
+        // "Your JavaScript changed. Do you want to save the changes?"
+        answers.Answer(wxID_NO);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
     });
-    EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(settings.Varnex.NoOfBytes, 4096);
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(settings.JavaScript.Enabled, 1);
+}
+
+// Return presses the default button, OK, from a field and from a check box, which it leaves as it
+// was (the toolkit would toggle a focused check box on Return).
+TEST_F(DialogKeyboardTest, ReturnPressesOkFromAFieldAndFromACheckBox) {
+    {
+        SCOPED_TRACE("Data Packets");
+        CPacketsDialog dialog(settings.Varnex, document, nullptr);
+        auto& bytes = Find<wxTextCtrl>(dialog, kBytes);
+        const int result = RunAndEnd(answers, dialog, [&] {
+            TypeOnceItHasTheKeyboard(dialog, "4096");
+            EXPECT_TRUE(YieldUntil([&] { return bytes.GetValue() == "4096"; })) << bytes.GetValue();
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(settings.Varnex.NoOfBytes, 4096);
+    }
+    {
+        SCOPED_TRACE("Preferences");
+        settings.Common.AutoStart = 1;
+        COptionDialog dialog(settings, document, nullptr);
+        const int result = RunAndEnd(answers, dialog, [&] { PressOnceItHasTheKeyboard(dialog, WXK_RETURN); });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(settings.Common.AutoStart, 1) << "Return toggled the focused check box";
+    }
 }
 
 // The first radio button takes the focus but chooses nothing: a device kind the dialog does not
