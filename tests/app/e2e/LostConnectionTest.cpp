@@ -94,11 +94,13 @@ protected:
         return WaitFor([&] { return TemporaryLogText().find(lostLine) != std::string::npos; });
     }
 
-    // The program's message boxes (its questions, its scripts' boxes) on the screen.
+    // The program's message boxes (its questions, its scripts' boxes) on the screen. Mapped ones only:
+    // a box just answered may stay in the window manager's list a while after it has gone.
     long BoxesShown() {
         const std::vector<Window> windows = screen_.WindowsOf(program_->Pid());
-        return std::count_if(windows.begin(), windows.end(),
-                             [&](Window window) { return screen_.NameOf(window) == kBoxTitle; });
+        return std::count_if(windows.begin(), windows.end(), [&](Window window) {
+            return screen_.NameOf(window) == kBoxTitle && screen_.IsMapped(window);
+        });
     }
 
     // The program's next connection takes lines to OnData, after OnStart, and the program keeps it: it
