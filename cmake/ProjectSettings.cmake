@@ -20,5 +20,3 @@ pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 pkg_check_modules(BLUEZ REQUIRED IMPORTED_TARGET bluez)
 pkg_check_modules(ODBC REQUIRED odbc)
-
-set(DRAVIK_DATA_DIR "${CMAKE_INSTALL_PREFIX}/share/dravik")

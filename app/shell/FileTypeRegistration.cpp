@@ -28,10 +28,12 @@ constexpr const char* kProfileKey = "Software\\Calvaro\\Dravik\\2.0";
 // A data file of the program: beside it (the build tree), else in its installed data folder.
 std::optional<fs::path> DataFile(const char* name) {
     const fs::path folder = platform::ModuleFolderOf(reinterpret_cast<const void*>(&Register)).value_or("./");
-    for (const fs::path& candidate : {folder / name, folder / ".." / "share" / "dravik" / name}) {
-        if (fs::exists(candidate)) {
-            return candidate.lexically_normal();
-        }
+    if (fs::exists(folder / name)) {
+        return (folder / name).lexically_normal();
+    }
+    if (const std::optional<std::string> installed = platform::InstalledDataFolder();
+        installed && fs::exists(fs::path(*installed) / name)) {
+        return fs::path(*installed) / name;
     }
     return std::nullopt;
 }

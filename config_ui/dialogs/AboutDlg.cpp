@@ -5,6 +5,7 @@
 #include "config_ui/dialogs/DesktopOpen.h"
 #include "controls/Label.h"
 #include "foundation/util/FileSystem.h"
+#include "platform/system/ModulePath.h"
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -50,7 +51,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, std::string dataFolder)
 }
 
 std::string CAboutDlg::DefaultDataFolder() {
-    return DRAVIK_DATA_DIR "/";
+    // Without it, the credits are looked for beside the program only.
+    return platform::InstalledDataFolder().value_or(ProgramFolder());
 }
 
 void CAboutDlg::CreateControls() {

@@ -2,14 +2,10 @@
 
 #include "foundation/util/FileSystem.h"
 #include "foundation/util/Path.h"
+#include "foundation/util/SystemPath.h"
+#include "platform/system/ModulePath.h"
 
 #include <array>
-
-// Data files ("Dravik.xml") are installed here, so a program started from anywhere finds them;
-// the build passes the install prefix in.
-#ifndef DRAVIK_DATA_DIR
-#error "DRAVIK_DATA_DIR must name the installed data directory"
-#endif
 
 namespace plx {
 
@@ -23,9 +19,9 @@ CAStr ProgramDirectory() {
 
 // The directories searched for a file, in their order; those that cannot be had are empty.
 std::array<CAStr, 3> SearchDirectories() {
-    CAStr dataDirectory(DRAVIK_DATA_DIR);
-    AppendBackslash(dataDirectory);
-    return {GetCurrentDir(), ProgramDirectory(), dataDirectory};
+    // Data files ("Dravik.xml") are installed there, so a program started from anywhere finds them.
+    const std::optional<std::string> dataFolder = platform::InstalledDataFolder();
+    return {GetCurrentDir(), ProgramDirectory(), dataFolder ? FromSystemPath(*dataFolder) : CAStr()};
 }
 
 // An absolute path names one file only, so there is nothing to search for.

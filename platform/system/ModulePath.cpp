@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 
 namespace platform {
@@ -31,6 +32,16 @@ std::optional<std::string> ModuleFolderOf(const void* address) {
         path->erase(path->rfind('/') + 1);
     }
     return path;
+}
+
+std::optional<std::string> InstalledDataFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        SetLastErrorFromErrno(error.value());
+        return std::nullopt;
+    }
+    return (program.parent_path() / ".." / "share" / "dravik" / "").lexically_normal().string();
 }
 
 } // namespace platform

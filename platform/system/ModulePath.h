@@ -14,4 +14,9 @@ std::optional<std::string> ModulePathOf(const void* address);
 // The folder of that module, ending in '/' (where a library finds the files installed beside it).
 std::optional<std::string> ModuleFolderOf(const void* address);
 
+// The program's installed data folder, ending in '/': share/dravik beside the folder that holds the
+// running executable (bin), so that an installed program finds its files under whatever prefix it
+// was installed to. nullopt with the last error set when the executable's path cannot be read.
+std::optional<std::string> InstalledDataFolder();
+
 } // namespace platform

@@ -739,21 +739,10 @@ TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {
     // The desktop's own tools now know the type and its program.
     const fs::path sample = folder_.Path() / "sample.DKI";
     std::ofstream(sample) << ReadFile(DEMO_DOCUMENT);
-    const auto output = [](const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-                text += buffer;
-            }
-            pclose(pipe);
-        }
-        return text;
-    };
-    EXPECT_NE(output("gio info -a standard::content-type " + sample.string() + " 2>&1")
+    EXPECT_NE(CommandOutput("gio info -a standard::content-type " + sample.string() + " 2>&1")
                   .find("application/x-dravik-document"),
               std::string::npos);
-    EXPECT_NE(output("gio mime application/x-dravik-document 2>&1").find("dravik.desktop"),
+    EXPECT_NE(CommandOutput("gio mime application/x-dravik-document 2>&1").find("dravik.desktop"),
               std::string::npos);
 
     platform::Registry().SetString("Software\\Calvaro\\Dravik\\2.0\\Recent File List", "File1", "/x.DKI");
@@ -761,7 +750,7 @@ TEST_F(DravikProgramTest, RegisterAndUnregisterTheFileTypeForThisUser) {
     ASSERT_EQ(removal.Wait(30s), 0);
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(platform::Registry().KeyExists("Software\\Calvaro\\Dravik\\2.0"));
-    EXPECT_EQ(output("gio info -a standard::content-type " + sample.string() + " 2>&1")
+    EXPECT_EQ(CommandOutput("gio info -a standard::content-type " + sample.string() + " 2>&1")
                   .find("application/x-dravik-document"),
               std::string::npos);
 }

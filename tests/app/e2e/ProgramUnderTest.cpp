@@ -74,6 +74,18 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+std::string CommandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            text += buffer;
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
 std::string NoteFunction(const fs::path& notes) {
     return "function Note(text) {\n"
            "  var file = new ZFile();\n"
@@ -138,8 +150,8 @@ std::vector<long> OpensIn(const std::string& traced) {
     return opens;
 }
 
-Program::Program(std::vector<std::string> arguments, const fs::path& errorOutput) {
-    arguments.insert(arguments.begin(), DRAVIK_BINARY);
+Program::Program(std::vector<std::string> arguments, const fs::path& errorOutput, const fs::path& binary) {
+    arguments.insert(arguments.begin(), binary.string());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
@@ -158,7 +170,7 @@ Program::Program(std::vector<std::string> arguments, const fs::path& errorOutput
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    EXPECT_EQ(posix_spawn(&pid_, DRAVIK_BINARY, &actions, &attributes, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid_, binary.c_str(), &actions, &attributes, argv.data(), environ), 0);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }

@@ -34,6 +34,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds bound 
 
 // The whole file; empty when there is none.
 std::string ReadFile(const std::filesystem::path& path);
+// What a shell command writes to its standard output; empty when it cannot be run.
+std::string CommandOutput(const std::string& command);
 // The lines of a text, without their line ends.
 std::vector<std::string> LinesOf(const std::string& text);
 // The packets an acquisition log file holds, in order, without the time of each line.
@@ -58,12 +60,13 @@ std::string TemporaryLogText();
 // The times of day, in milliseconds, at which the connector began an open in `traced`, its trace.
 std::vector<long> OpensIn(const std::string& traced);
 
-// The program as a child process; killed if a test leaves it running. Its standard error goes
-// to `errorOutput` when one is given. It starts with SIGXFSZ at its default action, as from a
-// shell, whatever this process does with the signal.
+// The program as a child process (the built one unless `binary` names another); killed if a test
+// leaves it running. Its standard error goes to `errorOutput` when one is given. It starts with
+// SIGXFSZ at its default action, as from a shell, whatever this process does with the signal.
 class Program {
 public:
-    explicit Program(std::vector<std::string> arguments, const std::filesystem::path& errorOutput = {});
+    explicit Program(std::vector<std::string> arguments, const std::filesystem::path& errorOutput = {},
+                     const std::filesystem::path& binary = DRAVIK_BINARY);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
