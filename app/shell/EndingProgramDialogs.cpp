@@ -1,24 +1,9 @@
 #include "app/shell/EndingProgramDialogs.h"
 
+#include "app/shell/MessageOnStderr.h"
 #include "platform/sync/HostEnding.h"
 
 #include <wx/msgdlg.h>
-
-#include <cstdio>
-
-namespace {
-
-// The box's text on one line of stderr.
-void Tell(const wxMessageDialogBase& box) {
-    wxString text = box.GetMessage();
-    if (!box.GetExtendedMessage().empty()) {
-        text += "\n" + box.GetExtendedMessage();
-    }
-    text.Replace("\n", " ");
-    std::fprintf(stderr, "dravik: %s\n", text.utf8_str().data());
-}
-
-} // namespace
 
 CEndingProgramDialogs::CEndingProgramDialogs() {
     Register();
@@ -36,7 +21,7 @@ int CEndingProgramDialogs::Enter(wxDialog* dialog) {
     if (box == nullptr) {
         return wxID_CANCEL;
     }
-    Tell(*box);
+    TellOnStderr(*box);
     const long style = box->GetMessageDialogStyle();
     if ((style & wxYES_NO) != 0) {
         return wxID_NO;

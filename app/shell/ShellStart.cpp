@@ -2,11 +2,15 @@
 
 #include "app/shell/DVDocManager.h"
 #include "app/shell/MainFrame.h"
+#include "app/shell/MessageOnStderr.h"
 #include "app/view/DravikDoc.h"
 #include "app/view/DravikView.h"
+#include "platform/sync/HostEnding.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 #include <cstdio>
 
@@ -14,10 +18,33 @@ namespace shell_start {
 
 namespace {
 
+// While the document named on the command line opens, the message that says why it cannot be opened
+// goes to stderr as well, as the box shows: a start from a terminal, or from a script with nobody at
+// the screen, learns the file and the reason before anyone answers the box. Once the program is
+// ending, its own dialogs' hook tells the boxes instead.
+class CStartMessagesTold final : public wxModalDialogHook {
+public:
+    CStartMessagesTold() { Register(); }
+    ~CStartMessagesTold() override { Unregister(); }
+    CStartMessagesTold(const CStartMessagesTold&) = delete;
+    CStartMessagesTold& operator=(const CStartMessagesTold&) = delete;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog);
+            box != nullptr && !platform::IsHostEnding()) {
+            TellOnStderr(*box);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 bool OpenDocument(wxDocManager& manager, const std::string& document) {
     if (document.empty()) {
         return manager.CreateDocument(wxString(), wxDOC_NEW) != nullptr;
     }
+    const CStartMessagesTold told;
     if (manager.CreateDocument(wxString::FromUTF8(document), wxDOC_SILENT) != nullptr) {
         return true;
     }

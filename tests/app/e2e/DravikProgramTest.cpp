@@ -674,7 +674,10 @@ TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMess
         SCOPED_TRACE(name);
         const fs::path document = folder_.Path() / name;
         std::ofstream(document) << "not a configuration";
-        Program program({document.string()});
+        const fs::path errors = folder_.Path() / "stderr.txt";
+        Program program({document.string()}, errors);
+        const std::string told = "dravik: The configuration file \"" + document.string() +
+                                 "\" could not be read: Start tag expected, '<' not found\n";
         std::set<Window> boxes;
         std::string text;
         std::optional<int> status;
@@ -696,6 +699,8 @@ TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMess
                         },
                         2s);
                 }
+                // A start with nobody at the screen has the message on stderr while the box waits.
+                EXPECT_NE(ReadFile(errors).find(told), std::string::npos) << ReadFile(errors);
                 // Closed as its title bar's close button does, wherever the focus is.
                 screen_.RequestClose(window);
             }
@@ -705,6 +710,8 @@ TEST_F(DravikProgramTest, ADocumentThatCannotBeReadIsNamedWithTheReasonInOneMess
         EXPECT_EQ(text, "The configuration file \"" + document.string() +
                             "\" could not be read:\nStart tag expected, '<' not found");
         EXPECT_EQ(status, 1);
+        EXPECT_EQ(ReadFile(errors), told + "dravik: the configuration file \"" + document.string() +
+                                        "\" could not be opened\n");
     }
 }
 
