@@ -346,6 +346,15 @@ void CInterfaceDialog::OnInitDialog(wxInitDialogEvent&) {
     LoadSettings();
 }
 
+wxWindow* CInterfaceDialog::InitialFocus() {
+    // The chosen interface's button, where a radio group keeps its focus: a blank typed at once
+    // leaves the choice as it is. With none of the three chosen, the first one has it, unchosen.
+    if (interfaceIndex_ != kStoredKindIndex) {
+        return radios_[static_cast<std::size_t>(interfaceIndex_)];
+    }
+    return CKeyboardDialog::InitialFocus();
+}
+
 void CInterfaceDialog::LoadSettings() {
     switch (settings_.IOType) {
     case 5:

@@ -46,8 +46,6 @@ void TypeInto(wxTextCtrl& edit, const wxString& text) {
         << "typed \"" << text << "\", the edit holds \"" << edit.GetValue() << "\"";
 }
 
-namespace {
-
 // The window manager has given the dialog the input focus (the toolkit learns it from the X
 // server): the keys typed from now reach the dialog.
 void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
@@ -56,8 +54,6 @@ void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
     })) << "\""
         << dialog.GetTitle().utf8_str() << "\" never had the keyboard";
 }
-
-} // namespace
 
 void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text) {
     WaitUntilItHasTheKeyboard(dialog);

@@ -42,6 +42,12 @@ public:
     void OpenScriptEditorAt(int) override { ADD_FAILURE() << "the script editor was opened"; }
 };
 
+// The id of the control that has the focus, 0 for none.
+int FocusedId() {
+    const wxWindow* focused = wxWindow::FindFocus();
+    return focused != nullptr ? focused->GetId() : 0;
+}
+
 class DialogKeyboardTest : public ::testing::Test {
 protected:
     DialogKeyboardTest() { settings.SetDefaults(); }
@@ -163,6 +169,25 @@ TEST_F(DialogKeyboardTest, TheInterfaceDialogFocusesItsFirstRadioButtonWithoutCh
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_FALSE(serial.GetValue());
     EXPECT_EQ(settings.Varnex.IOType, 4);
+}
+
+// The Interface dialog opens with the focus on the chosen interface's button, where the toolkit
+// keeps a radio group's focus, so that a blank typed at once leaves the choice as it is.
+TEST_F(DialogKeyboardTest, TheInterfaceDialogOpensWithTheFocusOnTheChosenInterface) {
+    const std::pair<int32_t, int> cases[] = {{3, kSerial}, {5, kTcp}, {6, kBluetooth}};
+    for (const auto& [ioType, chosen] : cases) {
+        SCOPED_TRACE(ioType);
+        settings.Varnex.IOType = ioType;
+        CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+        const int result = RunAndEnd(answers, dialog, [&] {
+            WaitUntilItHasTheKeyboard(dialog);
+            EXPECT_TRUE(YieldUntil([&] { return FocusedId() == chosen; }))
+                << "the focus is on " << FocusedId();
+            EXPECT_TRUE(Find<wxRadioButton>(dialog, chosen).GetValue());
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
 }
 
 // "In&clude Delimiter" has its letter to itself: the buttons, which have none of their own, take
