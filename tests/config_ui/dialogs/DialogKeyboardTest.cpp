@@ -6,6 +6,7 @@
 #include "config_ui/dialogs/PacketsDialog.h"
 #include "config_ui/dialogs/ScriptEditorHost.h"
 #include "config_ui/script_editor/JavaScriptDlg.h"
+#include "platform/dialogs/KeyboardDialog.h"
 #include "tests/config_ui/dialogs/DialogDriver.h"
 #include "tests/config_ui/dialogs/FakeBluetoothSearch.h"
 #include "tests/support/GuiTest.h"
@@ -15,6 +16,9 @@
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -32,6 +36,9 @@ constexpr int kIncludeDelimiter = 226;
 constexpr int kSerial = 1081;
 constexpr int kTcp = 1082;
 constexpr int kBluetooth = 1083;
+constexpr int kService = 223;
+constexpr int kKeepAliveTime = 1109;
+constexpr int kRetries = 1089;
 constexpr int kEnableLogfile = 1015;
 constexpr int kAutoStart = 1012;
 constexpr int kEnableHotkey = 1078;
@@ -184,6 +191,96 @@ TEST_F(DialogKeyboardTest, TheInterfaceDialogOpensWithTheFocusOnTheChosenInterfa
             EXPECT_TRUE(YieldUntil([&] { return FocusedId() == chosen; }))
                 << "the focus is on " << FocusedId();
             EXPECT_TRUE(Find<wxRadioButton>(dialog, chosen).GetValue());
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
+}
+
+// With Keep-Alive off its interval's label has no control to go to: Alt+I leaves the focus where it
+// was, and the digits typed next go on where the operator was typing, never into a field of
+// another group.
+TEST_F(DialogKeyboardTest, TheIntervalsLetterDoesNothingWhileKeepAliveIsOff) {
+    settings.Varnex.IOType = 5;
+    settings.Varnex.KeepAlive = 0;
+    settings.Varnex.Service = "7001";
+    CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+    auto& service = Find<wxTextCtrl>(dialog, kService);
+    auto& interval = Find<wxTextCtrl>(dialog, kKeepAliveTime);
+    auto& retries = Find<wxTextCtrl>(dialog, kRetries);
+    const int result = RunAndEnd(answers, dialog, [&] {
+        TypeInto(service, "7001");
+        PressOnceItHasTheKeyboard(dialog, 'i', wxMOD_ALT);
+        wxUIActionSimulator().Text("30000");
+        EXPECT_TRUE(YieldUntil([&] { return service.GetValue() == "700130000"; }))
+            << "the service holds \"" << service.GetValue() << "\", the retries \"" << retries.GetValue()
+            << "\"";
+        EXPECT_EQ(wxWindow::FindFocus(), &service);
+        EXPECT_EQ(interval.GetValue(), "60000");
+        EXPECT_FALSE(interval.IsEnabled());
+        EXPECT_EQ(retries.GetValue(), "5");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+}
+
+// Fields under labels and group boxes, each with a letter of its own, made in tab order: the
+// first field has no label.
+class LabelledFields : public CKeyboardDialog {
+public:
+    LabelledFields() : CKeyboardDialog(nullptr, wxID_ANY, "Labelled Fields") {
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        first = new wxTextCtrl(this, wxID_ANY);
+        top->Add(first);
+        top->Add(new wxStaticText(this, wxID_ANY, "&Name:"));
+        name = new wxTextCtrl(this, wxID_ANY);
+        top->Add(name);
+        top->Add(new wxStaticText(this, wxID_ANY, "&Off:"));
+        top->Add(new wxTextCtrl(this, wxID_ANY))->GetWindow()->Disable();
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "&Group");
+        group->Add(new wxCheckBox(group->GetStaticBox(), wxID_ANY, "Not now"))->GetWindow()->Disable();
+        inGroup = new wxTextCtrl(group->GetStaticBox(), wxID_ANY);
+        group->Add(inGroup);
+        top->Add(group);
+        auto* disabledGroup = new wxStaticBoxSizer(wxVERTICAL, this, "&Disabled");
+        disabledGroup->Add(new wxTextCtrl(disabledGroup->GetStaticBox(), wxID_ANY))->GetWindow()->Disable();
+        top->Add(disabledGroup);
+        after = new wxTextCtrl(this, wxID_ANY);
+        top->Add(after);
+        top->Add(CreateOkCancelButtons());
+        SetSizerAndFit(top);
+    }
+
+    wxTextCtrl* first = nullptr;
+    wxTextCtrl* name = nullptr;
+    wxTextCtrl* inGroup = nullptr;
+    wxTextCtrl* after = nullptr;
+};
+
+// A label's letter moves the focus to its own control, and nowhere while that one is disabled; a
+// group box's title to the first control in the box that the keyboard can reach, and nowhere when
+// there is none. What is typed next shows where the focus is.
+TEST_F(DialogKeyboardTest, ALabelsLetterReachesItsOwnControlAndABoxsTitleTheFirstItCanReachInTheBox) {
+    const struct {
+        char letter;
+        wxTextCtrl* LabelledFields::*typedInto;
+    } cases[] = {
+        {'n', &LabelledFields::name},
+        {'o', &LabelledFields::first},
+        {'g', &LabelledFields::inGroup},
+        {'d', &LabelledFields::first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        LabelledFields dialog;
+        wxTextCtrl& typedInto = *(dialog.*c.typedInto);
+        const int result = RunAndEnd(answers, dialog, [&] {
+            PressOnceItHasTheKeyboard(dialog, c.letter, wxMOD_ALT);
+            wxUIActionSimulator().Text("x");
+            EXPECT_TRUE(YieldUntil([&] { return typedInto.GetValue() == "x"; }));
+            for (const wxTextCtrl* field : {dialog.first, dialog.name, dialog.inGroup, dialog.after}) {
+                EXPECT_EQ(field->GetValue(), wxString(field == &typedInto ? "x" : ""));
+            }
             wxUIActionSimulator().Char(WXK_ESCAPE);
         });
         EXPECT_EQ(result, wxID_CANCEL);
