@@ -23,8 +23,10 @@ void ClickOn(wxWindow& control) {
     wxUIActionSimulator simulator;
     const wxRect rect = control.GetScreenRect();
     // On the indicator of a check box or radio button, which sits at the right end when the text
-    // is on its left.
-    const int x = control.HasFlag(wxALIGN_RIGHT) ? rect.GetRight() - 8 : rect.x + std::min(rect.width / 2, 8);
+    // is on its left: the toolkit lays the control out right to left.
+    const int x = gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
+                      ? rect.GetRight() - 8
+                      : rect.x + std::min(rect.width / 2, 8);
     simulator.MouseMove(x, rect.y + rect.height / 2);
     testing_support::YieldFor(30ms);
     simulator.MouseClick();

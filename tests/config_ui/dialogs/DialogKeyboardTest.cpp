@@ -22,11 +22,14 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace dialog_driver;
 using testing_support::ScopedModalAnswers;
+using testing_support::ScreenPixels;
 using testing_support::YieldUntil;
 
 namespace {
@@ -37,8 +40,11 @@ constexpr int kSerial = 1081;
 constexpr int kTcp = 1082;
 constexpr int kBluetooth = 1083;
 constexpr int kService = 223;
+constexpr int kKeepAlive = 1108;
 constexpr int kKeepAliveTime = 1109;
 constexpr int kRetries = 1089;
+constexpr int kRetryDelay = 1090;
+constexpr int kRecover = 217;
 constexpr int kEnableLogfile = 1015;
 constexpr int kAutoStart = 1012;
 constexpr int kEnableHotkey = 1078;
@@ -53,6 +59,19 @@ public:
 int FocusedId() {
     const wxWindow* focused = wxWindow::FindFocus();
     return focused != nullptr ? focused->GetId() : 0;
+}
+
+bool SamePixels(const wxImage& one, const wxImage& other) {
+    return one.GetSize() == other.GetSize() &&
+           std::equal(one.GetData(), one.GetData() + one.GetWidth() * one.GetHeight() * 3, other.GetData());
+}
+
+// Something is drawn there: not all of it has one colour.
+bool ShowsSomething(const wxImage& image) {
+    const unsigned char* data = image.GetData();
+    const int bytes = image.GetWidth() * image.GetHeight() * 3;
+    return bytes > 3 &&
+           std::any_of(data + 3, data + bytes, [&](unsigned char byte) { return byte != data[0]; });
 }
 
 class DialogKeyboardTest : public ::testing::Test {
@@ -195,6 +214,80 @@ TEST_F(DialogKeyboardTest, TheInterfaceDialogOpensWithTheFocusOnTheChosenInterfa
         });
         EXPECT_EQ(result, wxID_CANCEL);
     }
+}
+
+// The TCP/IP settings as the operator types them into a TCP/IP document with Keep-Alive off: a
+// blank the moment the dialog shows, Alt+H and the host, Tab and the port, Tab and a blank that
+// ticks Use Keep-Alive, Tab and the interval, Return. Opened again, Alt+K unticks it.
+TEST_F(DialogKeyboardTest, TheTcpSettingsAreTypedFromTheKeyboard) {
+    settings.Varnex.IOType = 5;
+    settings.Varnex.KeepAlive = 0;
+    {
+        CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+        const int result = RunAndEnd(answers, dialog, [&] {
+            TypeOnceItHasTheKeyboard(dialog, " ");
+            wxUIActionSimulator keys;
+            keys.Char('h', wxMOD_ALT);
+            keys.Text("h1");
+            keys.Char(WXK_TAB);
+            keys.Text("7001");
+            keys.Char(WXK_TAB);
+            keys.Char(' ');
+            keys.Char(WXK_TAB);
+            keys.Text("5000");
+            keys.Char(WXK_RETURN);
+        });
+        EXPECT_EQ(result, wxID_OK);
+    }
+    EXPECT_EQ(settings.Varnex.IOType, 5);
+    EXPECT_STREQ(settings.Varnex.Host.c_str(), "h1");
+    EXPECT_STREQ(settings.Varnex.Service.c_str(), "7001");
+    EXPECT_EQ(settings.Varnex.KeepAlive, 1);
+    EXPECT_EQ(settings.Varnex.KeepAliveTime, 5000);
+    {
+        CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+        const int result = RunAndEnd(answers, dialog, [&] {
+            PressOnceItHasTheKeyboard(dialog, 'k', wxMOD_ALT);
+            wxUIActionSimulator().Char(WXK_RETURN);
+        });
+        EXPECT_EQ(result, wxID_OK);
+    }
+    EXPECT_EQ(settings.Varnex.KeepAlive, 0);
+    EXPECT_EQ(settings.Varnex.KeepAliveTime, 5000);
+}
+
+// A check box with its text on the left that Tab gives the keyboard to shows the focus ring around
+// its text, as any check box does.
+TEST_F(DialogKeyboardTest, TabShowsTheFocusRingAroundTheTextOfATextLeftCheckBox) {
+    settings.Varnex.IOType = 5;
+    CInterfaceDialog dialog(settings.Varnex, document, search, nullptr);
+    const std::pair<int, int> cases[] = {{kService, kKeepAlive}, {kRetryDelay, kRecover}};
+    const int result = RunAndEnd(answers, dialog, [&] {
+        WaitUntilItHasTheKeyboard(dialog);
+        for (const auto& [before, checkBoxId] : cases) {
+            SCOPED_TRACE(checkBoxId);
+            wxWindow& field = *dialog.FindWindow(before);
+            auto& checkBox = Find<wxCheckBox>(dialog, checkBoxId);
+            field.SetFocus();
+            ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == &field; }));
+            // The text's half of the check box, and the margin round it where the ring is drawn.
+            wxRect text = checkBox.GetScreenRect();
+            text.width /= 2;
+            text.Inflate(4);
+            wxImage unfocused;
+            ASSERT_TRUE(YieldUntil([&] {
+                unfocused = ScreenPixels(text);
+                return ShowsSomething(unfocused);
+            }));
+            wxUIActionSimulator().Char(WXK_TAB);
+            EXPECT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == &checkBox; }))
+                << "Tab went to " << FocusedId();
+            EXPECT_TRUE(YieldUntil([&] { return !SamePixels(ScreenPixels(text), unfocused); }))
+                << "no focus ring around the text";
+        }
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
 }
 
 // With Keep-Alive off its interval's label has no control to go to: Alt+I leaves the focus where it
