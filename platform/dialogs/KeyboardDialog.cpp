@@ -71,6 +71,18 @@ void ShowButtonTextsAsGivenIn(wxWindow& parent) {
     }
 }
 
+// wx hands the toolkit a window's tab order when the loop is next idle. Until then the toolkit
+// orders the controls by where they lie, and before it has first laid the dialog out, by the order
+// they were made in: keys typed the moment the dialog shows would follow that order.
+void HandTabOrderToToolkitIn(wxWindow& window) {
+    window.OnInternalIdle();
+    for (wxWindow* child : window.GetChildren()) {
+        if (!child->IsTopLevel() && !child->GetChildren().empty()) {
+            HandTabOrderToToolkitIn(*child);
+        }
+    }
+}
+
 } // namespace
 
 CKeyboardDialog::CKeyboardDialog() {
@@ -86,6 +98,7 @@ CKeyboardDialog::CKeyboardDialog(wxWindow* parent, wxWindowID id, const wxString
 void CKeyboardDialog::InitDialog() {
     wxDialog::InitDialog();
     SetUpMnemonics();
+    HandTabOrderToToolkitIn(*this);
     if (wxWindow* first = InitialFocus()) {
         first->SetFocus();
     }

@@ -14,7 +14,9 @@ class wxStdDialogButtonSizer;
 //   after the label, whatever that is); a group box's title moves it to the first control in the
 //   box that the keyboard can reach; a button whose text has no mnemonic takes none (the toolkit
 //   gives "OK" and "Cancel" its own, "_OK" and "_Cancel"); mnemonics work whichever control has
-//   the focus.
+//   the focus;
+// - keys typed the moment it shows already follow its tab order (wx hands that order to the toolkit
+//   only once the loop has been idle).
 // Return presses the default button (OK, which CreateOkCancelButtons makes the default) unless the
 // focused control takes Return itself; the toolkit does that on its own once a button is the default.
 class CKeyboardDialog : public wxDialog {

@@ -7,6 +7,8 @@
 #include "config_ui/dialogs/ScriptEditorHost.h"
 #include "config_ui/script_editor/JavaScriptDlg.h"
 #include "platform/dialogs/KeyboardDialog.h"
+#include "platform/x11/KeyPlayer.h"
+#include "platform/x11/VirtualKeys.h"
 #include "tests/config_ui/dialogs/DialogDriver.h"
 #include "tests/config_ui/dialogs/FakeBluetoothSearch.h"
 #include "tests/support/GuiTest.h"
@@ -22,10 +24,16 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace dialog_driver;
 using testing_support::ScopedModalAnswers;
@@ -72,6 +80,39 @@ bool ShowsSomething(const wxImage& image) {
     const int bytes = image.GetWidth() * image.GetHeight() * 3;
     return bytes > 3 &&
            std::any_of(data + 3, data + bytes, [&](unsigned char byte) { return byte != data[0]; });
+}
+
+// Handles the input the X server has sent, and nothing else: the toolkit neither lays windows out
+// nor draws them meanwhile, and wx does none of its idle work, as in a program too busy to keep up
+// with the keys.
+void HandleInputOnly() {
+    while (GdkEvent* event = gdk_event_get()) {
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+}
+
+// Handles input only, as above, until the window manager has given `dialog` the keyboard; false
+// when it has not within 5 s.
+bool WaitWithoutIdleUntilItHasTheKeyboard(wxDialog& dialog) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        HandleInputOnly();
+        if (gtk_window_is_active(GTK_WINDOW(dialog.GetHandle()))) {
+            return true;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        // Until the server sends more.
+        if (XPending(display) == 0) {
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left.count()));
+        }
+    }
 }
 
 class DialogKeyboardTest : public ::testing::Test {
@@ -254,6 +295,54 @@ TEST_F(DialogKeyboardTest, TheTcpSettingsAreTypedFromTheKeyboard) {
     }
     EXPECT_EQ(settings.Varnex.KeepAlive, 0);
     EXPECT_EQ(settings.Varnex.KeepAliveTime, 5000);
+}
+
+// The Interface dialog with keys typed ahead of it: they come the moment it shows, before the
+// toolkit has laid it out or wx has done any idle work (where it would hand the toolkit the dialog's
+// tab order), and are handled there, as by a program too busy to keep up.
+class TypedAheadInterfaceDialog : public CInterfaceDialog {
+public:
+    TypedAheadInterfaceDialog(CVarnexSettings& settings, wxDocument& document, IBluetoothSearch& search,
+                              std::vector<uint16_t> keys)
+        : CInterfaceDialog(settings, document, search, nullptr), keys_(std::move(keys)) {}
+
+    void InitDialog() override {
+        CInterfaceDialog::InitDialog();
+        EXPECT_TRUE(WaitWithoutIdleUntilItHasTheKeyboard(*this));
+        platform::x11::KeyPlayer player;
+        ASSERT_TRUE(player.IsReady());
+        for (const uint16_t key : keys_) {
+            player.SendKey(key, false);
+            player.SendKey(key, true);
+        }
+        player.Flush();
+        // All of them sent to the toolkit.
+        XSync(gdk_x11_display_get_xdisplay(gdk_display_get_default()), False);
+        HandleInputOnly();
+    }
+
+private:
+    std::vector<uint16_t> keys_;
+};
+
+// Keys typed ahead of the dialog follow its tab order: from the chosen interface to the host, the
+// port, Use Keep-Alive, which a blank ticks, and the interval it enables.
+TEST_F(DialogKeyboardTest, KeysTypedAheadOfTheDialogFollowItsTabOrder) {
+    settings.Varnex.IOType = 5;
+    settings.Varnex.KeepAlive = 0;
+    using namespace platform::x11;
+    TypedAheadInterfaceDialog dialog(settings.Varnex, document, search,
+                                     {VK_TAB, VK_TAB, VK_TAB, VK_SPACE, VK_TAB, '5', '0', '0', '0'});
+    auto& interval = Find<wxTextCtrl>(dialog, kKeepAliveTime);
+    auto& retries = Find<wxTextCtrl>(dialog, kRetries);
+    const int result = RunAndEnd(answers, dialog, [&] {
+        EXPECT_TRUE(YieldUntil([&] { return interval.GetValue() == "5000"; }))
+            << "the interval holds \"" << interval.GetValue() << "\", the retries \"" << retries.GetValue()
+            << "\"";
+        EXPECT_EQ(retries.GetValue(), "5");
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
 }
 
 // A check box with its text on the left that Tab gives the keyboard to shows the focus ring around
