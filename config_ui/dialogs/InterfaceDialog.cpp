@@ -4,6 +4,7 @@
 #include "app/document/VarnexSettings.h"
 #include "config_ui/dialogs/DataExchange.h"
 #include "config_ui/dialogs/SettingsWriter.h"
+#include "platform/dialogs/TextLeftCheckBox.h"
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
@@ -195,13 +196,14 @@ void CInterfaceDialog::CreateControls() {
     tcp->AddGrowableCol(1);
     host_ = new wxTextCtrl(box, kHost);
     service_ = new wxTextCtrl(box, kService);
-    keepAlive_ =
-        new wxCheckBox(box, kKeepAlive, "Use &Keep-Alive:", wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
     keepAliveTimeEdit_ = new wxTextCtrl(box, kKeepAliveTime);
     addRow(tcp, kHostLabel, "&Host:", host_);
     tcp->AddSpacer(0);
     addRow(tcp, kServiceLabel, "&Service/Port:", service_);
     tcp->AddSpacer(0);
+    // Made here, not with the fields: the tab order is the order of making, and the labels made
+    // just now took the host and service fields behind them.
+    keepAlive_ = new CTextLeftCheckBox(box, kKeepAlive, "Use &Keep-Alive:");
     tcp->Add(keepAlive_, 0, wxALL, 3);
     tcp->AddSpacer(0);
     tcp->AddSpacer(0);
@@ -250,9 +252,8 @@ void CInterfaceDialog::CreateControls() {
                   0, wxALIGN_CENTER_VERTICAL);
     delayRow->Add(retryDelayEdit_, 0, wxALL, 3);
     retriesBox->Add(delayRow);
-    recover_ = new wxCheckBox(retriesParent, kRecover,
-                              "Recover lost TCP/IP or Bluetooth connections:", wxDefaultPosition,
-                              wxDefaultSize, wxALIGN_RIGHT);
+    recover_ =
+        new CTextLeftCheckBox(retriesParent, kRecover, "Recover lost TCP/IP or Bluetooth connections:");
     retriesBox->Add(recover_, 0, wxALL, 3);
     top->Add(retriesBox, 0, wxEXPAND | wxALL, 6);
 
@@ -344,6 +345,15 @@ void CInterfaceDialog::OnInitDialog(wxInitDialogEvent&) {
     wxBusyCursor busy;
     FillCombos();
     LoadSettings();
+}
+
+wxWindow* CInterfaceDialog::InitialFocus() {
+    // The chosen interface's button, where a radio group keeps its focus: a blank typed at once
+    // leaves the choice as it is. With none of the three chosen, the first one has it, unchosen.
+    if (interfaceIndex_ != kStoredKindIndex) {
+        return radios_[static_cast<std::size_t>(interfaceIndex_)];
+    }
+    return CKeyboardDialog::InitialFocus();
 }
 
 void CInterfaceDialog::LoadSettings() {

@@ -32,6 +32,9 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
+protected:
+    wxWindow* InitialFocus() override;
+
 private:
     void CreateControls();
     void FillCombos();

@@ -20,15 +20,28 @@ void AppendInTabOrder(wxWindow& parent, std::vector<wxWindow*>& windows) {
     }
 }
 
-std::vector<wxWindow*> InTabOrder(wxWindow& dialog) {
+std::vector<wxWindow*> InTabOrder(wxWindow& parent) {
     std::vector<wxWindow*> windows;
-    AppendInTabOrder(dialog, windows);
+    AppendInTabOrder(parent, windows);
     return windows;
 }
 
+bool HoldsControls(const wxWindow& window) {
+    const wxWindowList& children = window.GetChildren();
+    return std::any_of(children.begin(), children.end(),
+                       [](const wxWindow* child) { return !child->IsTopLevel(); });
+}
+
+// In whatever state. A group box or panel that holds controls only hands the focus on to them,
+// though the toolkit counts it as taking the focus while one of them can; a label never takes it.
+bool TakesFocusItself(const wxWindow& window) {
+    return window.AcceptsFocusFromKeyboard() && !HoldsControls(window);
+}
+
 // A window hidden with its group box is as unreachable as one hidden itself.
-bool IsShownInDialog(const wxWindow& window, const wxWindow& dialog) {
-    for (const wxWindow* shown = &window; shown != nullptr && shown != &dialog; shown = shown->GetParent()) {
+bool IsShownInItsDialog(const wxWindow& window) {
+    for (const wxWindow* shown = &window; shown != nullptr && !shown->IsTopLevel();
+         shown = shown->GetParent()) {
         if (!shown->IsShown()) {
             return false;
         }
@@ -36,28 +49,28 @@ bool IsShownInDialog(const wxWindow& window, const wxWindow& dialog) {
     return true;
 }
 
-bool IsReachable(const wxWindow& window, const wxWindow& dialog) {
-    return window.AcceptsFocusFromKeyboard() && window.IsEnabled() && IsShownInDialog(window, dialog);
-}
-
-wxWindow* FirstReachable(std::vector<wxWindow*>::const_iterator from,
-                         std::vector<wxWindow*>::const_iterator to, const wxWindow& dialog) {
-    const auto found =
-        std::find_if(from, to, [&dialog](const wxWindow* window) { return IsReachable(*window, dialog); });
-    return found != to ? *found : nullptr;
-}
-
 } // namespace
 
-wxWindow* FirstControl(wxWindow& dialog) {
-    const std::vector<wxWindow*> windows = InTabOrder(dialog);
-    return FirstReachable(windows.begin(), windows.end(), dialog);
+bool IsReachable(const wxWindow& control) {
+    return control.AcceptsFocusFromKeyboard() && control.IsEnabled() && IsShownInItsDialog(control);
 }
 
-wxWindow* ControlAfter(wxWindow& dialog, const wxWindow& window) {
+wxWindow* FirstControl(wxWindow& parent) {
+    const std::vector<wxWindow*> windows = InTabOrder(parent);
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [](const wxWindow* window) { return IsReachable(*window); });
+    return found != windows.end() ? *found : nullptr;
+}
+
+wxWindow* ControlOfLabel(wxWindow& dialog, const wxWindow& label) {
     const std::vector<wxWindow*> windows = InTabOrder(dialog);
-    const auto at = std::find(windows.begin(), windows.end(), &window);
-    return at != windows.end() ? FirstReachable(at + 1, windows.end(), dialog) : nullptr;
+    const auto at = std::find(windows.begin(), windows.end(), &label);
+    if (at == windows.end()) {
+        return nullptr;
+    }
+    const auto found =
+        std::find_if(at + 1, windows.end(), [](const wxWindow* window) { return TakesFocusItself(*window); });
+    return found != windows.end() ? *found : nullptr;
 }
 
 } // namespace dialog_tab_order

@@ -9,13 +9,8 @@
 
 namespace {
 
-// The toolkit's label of a window that shows one with a mnemonic: a label's own, or a group box's
-// title.
-GtkLabel* MnemonicLabelOf(wxWindow& window) {
-    GtkWidget* widget = window.GetHandle();
-    if (GTK_IS_FRAME(widget)) {
-        widget = gtk_frame_get_label_widget(GTK_FRAME(widget));
-    }
+// The toolkit's label, when `widget` is one with a mnemonic.
+GtkLabel* MnemonicLabel(GtkWidget* widget) {
     if (!GTK_IS_LABEL(widget)) {
         return nullptr;
     }
@@ -25,9 +20,19 @@ GtkLabel* MnemonicLabelOf(wxWindow& window) {
                : nullptr;
 }
 
-gboolean FocusControlAfterLabel(GtkWidget*, gboolean, gpointer window) {
+gboolean FocusControlOfLabel(GtkWidget*, gboolean, gpointer window) {
     auto* label = static_cast<wxWindow*>(window);
-    if (wxWindow* control = dialog_tab_order::ControlAfter(*wxGetTopLevelParent(label), *label)) {
+    // A disabled or hidden control keeps its label's letter: the key does nothing, rather than
+    // taking the focus on to whatever control comes next, in another group perhaps.
+    if (wxWindow* control = dialog_tab_order::ControlOfLabel(*wxGetTopLevelParent(label), *label);
+        control != nullptr && dialog_tab_order::IsReachable(*control)) {
+        control->SetFocus();
+    }
+    return TRUE;
+}
+
+gboolean FocusFirstControlInBox(GtkWidget*, gboolean, gpointer window) {
+    if (wxWindow* control = dialog_tab_order::FirstControl(*static_cast<wxWindow*>(window))) {
         control->SetFocus();
     }
     return TRUE;
@@ -38,8 +43,13 @@ void SendMnemonicsOfLabelsIn(wxWindow& parent) {
         if (child->IsTopLevel()) {
             continue;
         }
-        if (GtkLabel* label = MnemonicLabelOf(*child)) {
-            g_signal_connect(label, "mnemonic-activate", G_CALLBACK(FocusControlAfterLabel), child);
+        GtkWidget* widget = child->GetHandle();
+        if (GTK_IS_FRAME(widget)) {
+            if (GtkLabel* title = MnemonicLabel(gtk_frame_get_label_widget(GTK_FRAME(widget)))) {
+                g_signal_connect(title, "mnemonic-activate", G_CALLBACK(FocusFirstControlInBox), child);
+            }
+        } else if (GtkLabel* label = MnemonicLabel(widget)) {
+            g_signal_connect(label, "mnemonic-activate", G_CALLBACK(FocusControlOfLabel), child);
         }
         SendMnemonicsOfLabelsIn(*child);
     }
@@ -61,6 +71,18 @@ void ShowButtonTextsAsGivenIn(wxWindow& parent) {
     }
 }
 
+// wx hands the toolkit a window's tab order when the loop is next idle. Until then the toolkit
+// orders the controls by where they lie, and before it has first laid the dialog out, by the order
+// they were made in: keys typed the moment the dialog shows would follow that order.
+void HandTabOrderToToolkitIn(wxWindow& window) {
+    window.OnInternalIdle();
+    for (wxWindow* child : window.GetChildren()) {
+        if (!child->IsTopLevel() && !child->GetChildren().empty()) {
+            HandTabOrderToToolkitIn(*child);
+        }
+    }
+}
+
 } // namespace
 
 CKeyboardDialog::CKeyboardDialog() {
@@ -76,6 +98,7 @@ CKeyboardDialog::CKeyboardDialog(wxWindow* parent, wxWindowID id, const wxString
 void CKeyboardDialog::InitDialog() {
     wxDialog::InitDialog();
     SetUpMnemonics();
+    HandTabOrderToToolkitIn(*this);
     if (wxWindow* first = InitialFocus()) {
         first->SetFocus();
     }

@@ -9,10 +9,14 @@ class wxStdDialogButtonSizer;
 // - it opens with the focus on the first control in tab order that can take it, once its own
 //   initialisation has decided what is shown and enabled (the toolkit gives it to the default
 //   button, or with none to nothing, so that not even Escape reaches the dialog);
-// - a label's mnemonic moves the focus to the control after the label in tab order (the toolkit
-//   sends it to the window made after the label, whatever that is), and a button whose text has no
-//   mnemonic takes none (the toolkit gives "OK" and "Cancel" its own, "_OK" and "_Cancel");
-//   mnemonics work whichever control has the focus.
+// - a label's mnemonic moves the focus to its control, the one after the label in tab order, and
+//   does nothing while that control is disabled or hidden (the toolkit sends it to the window made
+//   after the label, whatever that is); a group box's title moves it to the first control in the
+//   box that the keyboard can reach; a button whose text has no mnemonic takes none (the toolkit
+//   gives "OK" and "Cancel" its own, "_OK" and "_Cancel"); mnemonics work whichever control has
+//   the focus;
+// - keys typed the moment it shows already follow its tab order (wx hands that order to the toolkit
+//   only once the loop has been idle).
 // Return presses the default button (OK, which CreateOkCancelButtons makes the default) unless the
 // focused control takes Return itself; the toolkit does that on its own once a button is the default.
 class CKeyboardDialog : public wxDialog {

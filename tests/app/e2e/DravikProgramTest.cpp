@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -651,6 +652,79 @@ TEST_F(DravikProgramTest, CtrlSSavesTheDocumentItWasStartedOnInPlace) {
     plx::CErrorInfo error;
     EXPECT_EQ(configuration_file::Read(document.c_str(), saved, error),
               configuration_file::ReadResult::Loaded);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+}
+
+// The TCP/IP settings of a document typed into the Interface dialog from the keyboard alone and
+// saved with Ctrl+S: a blank the moment the dialog shows keeps TCP/IP, Alt+H reaches the host, Tab
+// the port, the Keep-Alive check box and its interval; opened again, Alt+K unticks Keep-Alive.
+TEST_F(DravikProgramTest, TheTcpSettingsAreTypedIntoTheInterfaceDialogAndSaved) {
+    const fs::path document = Demo([](CDocumentSettings& settings) {
+        settings.Common.AutoStart = 0;
+        settings.Varnex.IOType = 5;
+        settings.Varnex.KeepAlive = 0;
+        settings.Varnex.KeepAliveTime = 60000;
+    });
+    Program program({document.string()});
+    Window frame = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        frame = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+        return frame != 0 && screen_.HasKeyboard(frame);
+    }));
+    // Letters and digits, whose key symbols are their own codes.
+    const auto type = [&](std::string_view text) {
+        for (const char c : text) {
+            screen_.Press(static_cast<KeySym>(c));
+        }
+    };
+    const auto openInterface = [&] {
+        screen_.PressWithControl(XK_i);
+        return WaitFor([&] {
+            const Window dialog = screen_.WindowOf(program.Pid(), "Interface");
+            return dialog != 0 && screen_.HasKeyboard(dialog);
+        });
+    };
+    // OK, then Ctrl+S in the main window once it has the keyboard back; the settings as saved.
+    const auto saveAndRead = [&](const std::function<bool(const CVarnexSettings&)>& done) {
+        screen_.Press(XK_Return);
+        EXPECT_TRUE(WaitFor([&] { return screen_.HasKeyboard(frame); })) << "the dialog did not close";
+        screen_.PressWithControl(XK_s);
+        CDocumentSettings saved;
+        EXPECT_TRUE(WaitFor([&] {
+            plx::CErrorInfo error;
+            return configuration_file::Read(document.c_str(), saved, error) ==
+                       configuration_file::ReadResult::Loaded &&
+                   done(saved.Varnex);
+        })) << "not saved as typed";
+        return saved.Varnex;
+    };
+
+    ASSERT_TRUE(openInterface());
+    screen_.Press(XK_space);
+    screen_.Press(XK_h, true);
+    type("h1");
+    screen_.Press(XK_Tab);
+    type("7001");
+    screen_.Press(XK_Tab);
+    screen_.Press(XK_space);
+    screen_.Press(XK_Tab);
+    type("5000");
+    CVarnexSettings saved =
+        saveAndRead([](const CVarnexSettings& varnex) { return varnex.KeepAliveTime == 5000; });
+    EXPECT_EQ(saved.IOType, 5);
+    EXPECT_STREQ(saved.Host.c_str(), "h1");
+    EXPECT_STREQ(saved.Service.c_str(), "7001");
+    EXPECT_EQ(saved.KeepAlive, 1);
+    EXPECT_EQ(saved.KeepAliveTime, 5000);
+
+    ASSERT_TRUE(openInterface());
+    screen_.Press(XK_k, true);
+    saved = saveAndRead([](const CVarnexSettings& varnex) { return varnex.KeepAlive == 0; });
+    EXPECT_EQ(saved.KeepAlive, 0);
+    EXPECT_EQ(saved.IOType, 5);
+    EXPECT_EQ(saved.KeepAliveTime, 5000);
+
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);
 }

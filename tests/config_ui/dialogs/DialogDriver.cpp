@@ -23,8 +23,10 @@ void ClickOn(wxWindow& control) {
     wxUIActionSimulator simulator;
     const wxRect rect = control.GetScreenRect();
     // On the indicator of a check box or radio button, which sits at the right end when the text
-    // is on its left.
-    const int x = control.HasFlag(wxALIGN_RIGHT) ? rect.GetRight() - 8 : rect.x + std::min(rect.width / 2, 8);
+    // is on its left: the toolkit lays the control out right to left.
+    const int x = gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
+                      ? rect.GetRight() - 8
+                      : rect.x + std::min(rect.width / 2, 8);
     simulator.MouseMove(x, rect.y + rect.height / 2);
     testing_support::YieldFor(30ms);
     simulator.MouseClick();
@@ -46,8 +48,6 @@ void TypeInto(wxTextCtrl& edit, const wxString& text) {
         << "typed \"" << text << "\", the edit holds \"" << edit.GetValue() << "\"";
 }
 
-namespace {
-
 // The window manager has given the dialog the input focus (the toolkit learns it from the X
 // server): the keys typed from now reach the dialog.
 void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
@@ -56,8 +56,6 @@ void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
     })) << "\""
         << dialog.GetTitle().utf8_str() << "\" never had the keyboard";
 }
-
-} // namespace
 
 void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text) {
     WaitUntilItHasTheKeyboard(dialog);

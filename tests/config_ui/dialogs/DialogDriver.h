@@ -35,8 +35,10 @@ Control& Find(wxWindow& dialog, int id) {
 void ClickOn(wxWindow& control);
 // Replaces an edit's text by typing: focus, select everything, type through XTest.
 void TypeInto(wxTextCtrl& edit, const wxString& text);
+// Returns once `dialog` has the keyboard, as the operator sees it by the dialog's active title bar.
+void WaitUntilItHasTheKeyboard(wxDialog& dialog);
 // Types `text`, or presses `key` with `modifiers`, through XTest as soon as `dialog` has the
-// keyboard, as the operator sees it by the dialog's active title bar.
+// keyboard.
 void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text);
 void PressOnceItHasTheKeyboard(wxDialog& dialog, int key, int modifiers = wxMOD_NONE);
 // Picks an entry of a drop-down list and sends its selection event.
