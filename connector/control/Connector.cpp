@@ -66,7 +66,7 @@ void CConnector::FinalRelease() {
     ComBoundary([this] {
         TraceInstanceClosing();
         // A host that drops an open control closes it: nothing else holds it open.
-        Close();
+        CloseDevice(false);
         clientSite_ = nullptr;
         TraceInstanceReleased();
         return S_OK;

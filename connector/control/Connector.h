@@ -188,8 +188,13 @@ private:
     void CloseDoubleInstance(const std::u16string& name);
     HRESULT OpenDevice(const CTraceCall& call);
     HRESULT RegisterOnClose(const CTraceCall& call);
+    // `deliverHeld`: what the device holds reaches the host before listen mode stops; not while the
+    // process ends, when nobody may run the deliveries, nor from the last Release, when no delivery
+    // may reach the control any more.
+    HRESULT CloseDevice(bool deliverHeld);
     // Close with the device lock held; the device's close waits up to `deviceTimeoutMs`.
-    HRESULT CloseLocked(int32_t deviceTimeoutMs);
+    HRESULT CloseLocked(int32_t deviceTimeoutMs, bool deliverHeld);
+    HRESULT StopListening(bool deliverHeld);
     HRESULT MarshalForDelivery(const char* failure, ComPtr<IStream>& stream);
     void EndDeliveryLink();
     static void OnCloseInit(void* record);

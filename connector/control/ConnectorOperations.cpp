@@ -340,9 +340,13 @@ HRESULT CConnector::OnClose() {
 // --- Close ---
 
 HRESULT CConnector::Close() {
-    return ComBoundary([this] {
+    return CloseDevice(true);
+}
+
+HRESULT CConnector::CloseDevice(bool deliverHeld) {
+    return ComBoundary([&] {
         std::scoped_lock lock(deviceLock_);
-        return CloseLocked(kDeviceTimeoutMs);
+        return CloseLocked(kDeviceTimeoutMs, deliverHeld);
     });
 }
 
@@ -365,10 +369,10 @@ HRESULT CConnector::CloseAtProcessEnd(std::thread::id exitingThread,
         return kTimeout;
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    return CloseLocked(static_cast<int32_t>(std::clamp<int64_t>(left.count(), 0, kDeviceTimeoutMs)));
+    return CloseLocked(static_cast<int32_t>(std::clamp<int64_t>(left.count(), 0, kDeviceTimeoutMs)), false);
 }
 
-HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
+HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs, bool deliverHeld) {
     CTraceCall call(kControlTrace, "CConnector::Close", 3);
     TraceInstanceName(instanceName_);
     if (!open_) {
@@ -387,7 +391,7 @@ HRESULT CConnector::CloseLocked(int32_t deviceTimeoutMs) {
     });
     // The device must not report a close through the record once the control has let go of it.
     ComBoundary([&] { return device_.SetCallbacks(nullptr, nullptr, nullptr); });
-    StopListen();
+    StopListening(deliverHeld);
     const HRESULT hr = ComBoundary([&] { return device_.Close(deviceTimeoutMs); });
     open_ = false;
     CInstanceRegistry::Instance().Remove(instanceName_, this);
@@ -473,16 +477,27 @@ HRESULT CConnector::MarshalForDelivery(const char* failure, ComPtr<IStream>& str
 }
 
 HRESULT CConnector::StopListen() {
+    return StopListening(true);
+}
+
+HRESULT CConnector::StopListening(bool deliverHeld) {
     return ComBoundary([&] {
         CTraceCall call(kControlTrace, "CConnector::StopListen", 3);
         TraceInstanceName(instanceName_);
         std::scoped_lock lock(listenLock_);
-        if (listening_ && !listener_.IsStopping()) {
+        if (listening_ && !listener_.IsEndingDeliveries()) {
             Info("CConnector::StopListen -- Stop Listen", 1);
-            listening_ = false;
-            // From a handler of a delivery, the delivering thread waits for this very call.
-            listener_.Stop(deliveryDepth_ > 0);
-            EndDeliveryLink();
+            // What reached the machine before the stop reaches the host. From a handler of a
+            // delivery nothing more can: the delivering thread waits for this very call.
+            if (deliverHeld && deliveryDepth_ == 0 && !listener_.IsStopping()) {
+                listener_.DeliverWhatTheDeviceHolds();
+            }
+            // A handler may have stopped listen mode meanwhile (by a Close, say).
+            if (listening_) {
+                listening_ = false;
+                listener_.Stop(deliveryDepth_ > 0);
+                EndDeliveryLink();
+            }
         }
         return call.Return(S_OK);
     });
@@ -500,7 +515,7 @@ HRESULT CConnector::DataReceivedBatch(ULONG count, BSTR* packets) {
         const uint64_t session = listener_.Session();
         for (ULONG i = 0; i < count; ++i) {
             // A handler that stopped listen mode (or closed) ends the delivery of this session's packets.
-            if (i > 0 && (!listening_ || listener_.IsStopping() || listener_.Session() != session)) {
+            if (i > 0 && (!listening_ || listener_.IsEndingDeliveries() || listener_.Session() != session)) {
                 break;
             }
             CTraceCall call(kControlTrace, "CConnector::DataReceived", 3);

@@ -33,6 +33,11 @@ void CBaseIO::FireOnClose() {
     }
 }
 
+HRESULT CBaseIO::GetHeldInput(int32_t& count) {
+    count = 0;
+    return S_OK;
+}
+
 void CBaseIO::DropPendingClose() {
     std::scoped_lock lock(callbackLock_);
     pendingClose_ = false;

@@ -59,6 +59,10 @@ public:
     virtual HRESULT SetState(const uint32_t* states, int32_t count) = 0;
     // Discards what the device has received and not yet been read.
     virtual HRESULT ClearRXBuffer() = 0;
+    // How many received bytes the system holds for the device, not yet read: what a read of
+    // time-out 0 takes without waiting. 0 for a device that makes or reads its data only when asked
+    // (the test device, a file, a parallel port), which is what this default says.
+    virtual HRESULT GetHeldInput(int32_t& count);
 
     // Stores the callbacks and the user data, then calls `init` (when given) at once on the
     // calling thread. The control calls it after every successful open. A close that was reported

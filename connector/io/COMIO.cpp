@@ -470,6 +470,20 @@ HRESULT CCOMIO::SetState(const uint32_t* states, int32_t count) {
     return call.Return(S_OK);
 }
 
+HRESULT CCOMIO::GetHeldInput(int32_t& count) {
+    CTraceCall call(kDeviceTrace, "CCOMIO::GetHeldInput", 5);
+    count = 0;
+    if (!IsOpen()) {
+        return call.Return(ReportNotOpen(call, "CCOMIO::GetHeldInput -- connection not open"));
+    }
+    if (const int error = QueuedInput(port_.Get(), count)) {
+        const HRESULT hr = PortResult(error);
+        call.Error("CCOMIO::GetHeldInput -- ClearCommError()", hr);
+        return call.Return(hr);
+    }
+    return call.Return(S_OK);
+}
+
 HRESULT CCOMIO::ClearRXBuffer() {
     CTraceCall call(kDeviceTrace, "CCOMIO::ClearRXBuffer", 4);
     if (!IsOpen()) {

@@ -44,6 +44,7 @@ public:
     HRESULT GetState(uint32_t* states, int32_t* stateCount) override;
     HRESULT SetState(const uint32_t* states, int32_t count) override;
     HRESULT ClearRXBuffer() override;
+    HRESULT GetHeldInput(int32_t& count) override;
 
     // The line settings computed by the last Open, including what the line could not carry out.
     const SerialSettings& Settings() const { return settings_; }

@@ -43,6 +43,11 @@ HRESULT CIoHolder::ClearRXBuffer() {
     return device_ ? device_->ClearRXBuffer() : E_UNEXPECTED;
 }
 
+HRESULT CIoHolder::GetHeldInput(int32_t& count) {
+    count = 0;
+    return device_ ? device_->GetHeldInput(count) : E_UNEXPECTED;
+}
+
 HRESULT CIoHolder::SetCallbacks(CBaseIO::Callback init, CBaseIO::Callback onClose, void* userData) {
     if (!device_) {
         return E_UNEXPECTED;

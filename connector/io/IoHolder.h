@@ -43,6 +43,7 @@ public:
     HRESULT GetState(uint32_t* states, int32_t* stateCount);
     HRESULT SetState(const uint32_t* states, int32_t count);
     HRESULT ClearRXBuffer();
+    HRESULT GetHeldInput(int32_t& count);
     HRESULT SetCallbacks(CBaseIO::Callback init, CBaseIO::Callback onClose, void* userData);
 
     bool HasDevice() const { return device_ != nullptr; }

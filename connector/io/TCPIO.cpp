@@ -500,6 +500,22 @@ HRESULT CTCPIO::ClearRXBuffer() {
     return DeviceNoOp("CTCPIO::ClearRXBuffer", 4);
 }
 
+HRESULT CTCPIO::GetHeldInput(int32_t& count) {
+    CTraceCall call(kDeviceTrace, "CTCPIO::GetHeldInput", 5);
+    count = 0;
+    // Not through NotOpen: a peer's end that nobody has heard of yet stays for the next read.
+    const std::shared_ptr<Connection> connection = Acquire();
+    if (!connection) {
+        return call.Return(ReportNotOpen(call, "CTCPIO::GetHeldInput -- connection not open"));
+    }
+    if (const int error = QueuedInput(connection->Fd(), count)) {
+        const HRESULT hr = platform::HResultFromErrno(error);
+        call.Error("CTCPIO::GetHeldInput -- ioctlsocket()", hr);
+        return call.Return(hr);
+    }
+    return call.Return(S_OK);
+}
+
 HRESULT CTCPIO::WaitForClose_Loop() {
     if (!watched_) {
         return kPeerClosed;

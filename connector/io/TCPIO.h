@@ -40,6 +40,7 @@ public:
     // Nothing to set or clear on a socket: S_OK.
     HRESULT SetState(const uint32_t* states, int32_t count) override;
     HRESULT ClearRXBuffer() override;
+    HRESULT GetHeldInput(int32_t& count) override;
 
     // One cycle of the close watcher, on its thread, of up to a second: S_OK when the peer closed
     // (OnClose is due; the device stays open while received bytes are unread), 0x800705B4 when the cycle

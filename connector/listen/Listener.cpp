@@ -2,7 +2,11 @@
 
 #include "connector/listen/ListenTrace.h"
 #include "platform/com/ComBoundary.h"
+#include "platform/com/PumpingWait.h"
 #include "platform/errors/WinError.h"
+#include "platform/sync/Deadline.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -114,7 +118,36 @@ bool CListener::Delivered() const {
            !terminator_.IsDelivering();
 }
 
+void CListener::DeliverWhatTheDeviceHolds() {
+    takingHeld_.store(true);
+    receiver_.StopReading(true);
+    const platform::Deadline deadline(kTakeHeldLimitMs);
+    // Deliveries run on this thread while it waits: the receive thread may wait for room in a full
+    // queue, and only they make it.
+    if (platform::Waitable* receiving = receiver_.ThreadEnd()) {
+        platform::Waitable* objects[] = {receiving};
+        DWORD index = 0;
+        CoWaitForMultipleHandles(0, static_cast<DWORD>(deadline.RemainingMs()), objects, &index);
+    }
+    platform::Event never(platform::EventReset::Manual);
+    platform::Waitable* objects[] = {&never};
+    while (!receiver_.IsRunning() && Delivering() && !Delivered() && deadline.RemainingMs() > 0) {
+        DWORD index = 0;
+        CoWaitForMultipleHandles(
+            0, static_cast<DWORD>(std::min<int64_t>(kDeliverPollMs, deadline.RemainingMs())), objects,
+            &index);
+    }
+    if (receiver_.IsRunning() || !Delivered()) {
+        TraceListenError(
+            "CListener::DeliverWhatTheDeviceHolds -- not everything the device held was delivered "
+            "in time, the stop drops the rest",
+            platform::HRESULT_FROM_WIN32(platform::ERROR_TIMEOUT));
+    }
+    takingHeld_.store(false);
+}
+
 void CListener::Stop(bool fromDelivery) {
+    receiver_.StopReading(false);
     terminator_.TerminateAll(fromDelivery);
     data_.Clear();
     errors_.Clear();

@@ -9,6 +9,7 @@
 #include "connector/listen/StateThread.h"
 #include "connector/listen/Terminator.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,8 @@ class CListener {
 public:
     // How long Start waits for the delivery threads to have their proxies.
     static constexpr uint32_t kStartTimeoutMs = 10000;
+    // How long a stop waits at most for what the device held to reach the host.
+    static constexpr int32_t kTakeHeldLimitMs = 2000;
 
     // The control's IInternalConnector marshalled once for each delivery thread.
     struct Streams {
@@ -40,6 +43,11 @@ public:
     // (running the host's inbound calls) until each delivery thread has its proxy. On any failure
     // it stops what started and returns the failure: listen mode is then off.
     HRESULT Start(Streams streams, ReceiveSettings settings);
+    // Host thread, outside a delivery, before Stop: ends the reading, has the receive thread queue
+    // what the device holds and the queued items delivered (running the host's inbound calls), so
+    // that what reached the machine before the stop reaches the host; within kTakeHeldLimitMs, after
+    // which Stop drops what is left. Listen mode is stopping meanwhile, yet delivers.
+    void DeliverWhatTheDeviceHolds();
     // Host thread. Stops every worker and drains the three queues, so nothing of this session
     // reaches the next one. `fromDelivery`: called by a handler of the delivery in progress.
     void Stop(bool fromDelivery);
@@ -55,8 +63,11 @@ public:
     void SetQueueBounds(QueueBounds bounds) { bounds_ = bounds; }
     // Grows with every stop: what a session queued belongs to it alone.
     uint64_t Session() const { return terminator_.Session(); }
-    // True while a Stop is under way (calls that arrive from handlers run during its waits).
-    bool IsStopping() const { return terminator_.IsStopping(); }
+    // True while a stop is under way, from DeliverWhatTheDeviceHolds to the end of Stop (calls that
+    // arrive from handlers run during their waits).
+    bool IsStopping() const { return takingHeld_.load() || terminator_.IsStopping(); }
+    // True while Stop ends the deliveries: what is left of the one under way is dropped.
+    bool IsEndingDeliveries() const { return terminator_.IsStopping(); }
 
     CPacketQueue& DataQueue() { return data_; }
     CQueue<HRESULT>& ErrorQueue() { return errors_; }
@@ -84,4 +95,5 @@ private:
     std::mutex closeReportLock_;
     std::condition_variable closeReportStop_;
     bool closeReportStopping_ = false; // under closeReportLock_
+    std::atomic<bool> takingHeld_{false};
 };

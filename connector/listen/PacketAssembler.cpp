@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -35,9 +36,8 @@ CPacketAssembler::CPacketAssembler()
 
 void CPacketAssembler::Start(PacketRules rules) {
     rules_ = std::move(rules);
-    carryOver_ = 0;
-    carryAt_ = 0;
-    pendingError_ = S_OK;
+    Forget();
+    keptDeviceEnd_ = false;
     std::memset(buffer_.get(), 0, PacketRules::kMaxPacketSize + 1);
 }
 
@@ -154,6 +154,7 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
     Assembly assembly;
     assembly.error = pendingError_;
     assembly.have = carryOver_;
+    assembly.deviceEnded = std::exchange(keptDeviceEnd_, false);
     if (assembly.have > 0) {
         assembly.start = Clock::now();
         if (!rules_.delimiter.empty()) {
@@ -171,26 +172,39 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
         std::memmove(buffer_.get(), Bytes(), carryOver_);
         carryAt_ = 0;
     }
+    const bool takingHeld = heldLeft_.has_value();
     for (;;) {
+        bool arrived = false;
         if (read) {
-            const bool arrived = SUCCEEDED(assembly.error) && ReadOnce(device, cancel, sink, assembly);
+            if (SUCCEEDED(assembly.error)) {
+                arrived = takingHeld ? ReadHeld(device, assembly) : ReadOnce(device, cancel, sink, assembly);
+            }
             FindDelimiter(assembly);
             if (rules_.lastDelimiterMode && arrived && assembly.delimiterAt) {
                 assembly.start = Clock::now();
             }
         }
         read = true;
-        // The cancel event is looked at last: that costs a system call, and the check after the
-        // loop catches a stop whatever ended it.
+        // Taking what was held, the bytes end the packet once no more are held. The cancel event is
+        // looked at last: that costs a system call, and the check after the loop catches a stop
+        // whatever ended it.
         if (FAILED(assembly.error) || assembly.deviceEnded ||
             (assembly.delimiterAt && !rules_.lastDelimiterMode) || (Expires() && TimedOut(assembly)) ||
-            assembly.have >= static_cast<size_t>(rules_.maxPacketSize) || cancel.IsSet()) {
+            assembly.have >= static_cast<size_t>(rules_.maxPacketSize) || (takingHeld && !arrived) ||
+            (!takingHeld && cancel.IsSet())) {
             break;
         }
     }
-    if (cancel.IsSet()) {
+    if (!takingHeld && cancel.IsSet()) {
         TraceError("CReceiveThread::Command -- IsTerminating == TRUE", 0);
+        Keep(assembly);
         return Outcome::Terminated;
+    }
+    if (takingHeld && CutByTheStop(assembly)) {
+        // Delivered, the bytes would reach the host as a packet the sender never made.
+        TraceError("CReceiveThread::Command -- the bytes of a packet that the stop cut short are dropped", 0);
+        Forget();
+        return Outcome::Continue;
     }
     if (FAILED(assembly.error)) {
         sink.OnError(assembly.error);
@@ -203,15 +217,74 @@ CPacketAssembler::Outcome CPacketAssembler::Assemble(CIoHolder& device, platform
     return FAILED(assembly.error) && !cut ? Outcome::Ended : Outcome::Continue;
 }
 
+void CPacketAssembler::TakeHeld(CIoHolder& device, IPacketSink& sink, const std::function<bool()>& stopped) {
+    int32_t held = 0;
+    const HRESULT asked = device.GetHeldInput(held);
+    if (FAILED(asked)) {
+        TraceError("CReceiveThread::Command -- the bytes the device holds are not known, none are read",
+                   asked);
+    }
+    heldLeft_ = static_cast<size_t>(std::max(held, 0));
+    // Never set: taking the held bytes waits for nothing.
+    platform::Event noCancel(platform::EventReset::Manual);
+    while ((carryOver_ > 0 || *heldLeft_ > 0 || FAILED(pendingError_)) && !stopped()) {
+        if (Assemble(device, noCancel, sink) == Outcome::Ended) {
+            break;
+        }
+    }
+    heldLeft_.reset();
+}
+
+bool CPacketAssembler::ReadHeld(CIoHolder& device, Assembly& assembly) {
+    const size_t room = static_cast<size_t>(rules_.maxPacketSize) - assembly.have;
+    int32_t count = static_cast<int32_t>(std::min(room, *heldLeft_));
+    if (count == 0) {
+        return false;
+    }
+    if (!assembly.start) {
+        assembly.start = Clock::now();
+    }
+    const HRESULT read = device.ReadSync(Bytes() + assembly.have, count, 0);
+    if (FAILED(read) && read != kTimeout) {
+        assembly.error = read;
+        return false;
+    }
+    count = std::clamp(count, 0, static_cast<int32_t>(room));
+    // Fewer than the system said were held: nothing more is.
+    *heldLeft_ = count == 0 ? 0 : *heldLeft_ - std::min(*heldLeft_, static_cast<size_t>(count));
+    assembly.have += static_cast<size_t>(count);
+    return count > 0;
+}
+
+void CPacketAssembler::Keep(const Assembly& assembly) {
+    carryOver_ = assembly.have;
+    pendingError_ = assembly.error;
+    keptDeviceEnd_ = assembly.deviceEnded;
+}
+
+bool CPacketAssembler::CutByTheStop(const Assembly& assembly) const {
+    // Whole are a delimited packet, a full one, one the device's end or an error closes, and one
+    // that its time-out closes: without a delimiter a time-out makes every packet, so the stop only
+    // comes before it.
+    const bool whole = assembly.delimiterAt || assembly.deviceEnded || FAILED(assembly.error) ||
+                       assembly.have >= static_cast<size_t>(rules_.maxPacketSize) ||
+                       (Expires() && (rules_.delimiter.empty() || TimedOut(assembly)));
+    return assembly.have > 0 && !whole;
+}
+
+void CPacketAssembler::Forget() {
+    carryOver_ = 0;
+    carryAt_ = 0;
+    pendingError_ = S_OK;
+}
+
 void CPacketAssembler::Deliver(Assembly& assembly, IPacketSink& sink) {
     uint8_t* buffer = Bytes();
     if (!assembly.delimiterAt) {
         if (assembly.have > 0) {
             sink.OnPacket(std::span(buffer, assembly.have));
         }
-        carryOver_ = 0;
-        carryAt_ = 0;
-        pendingError_ = S_OK;
+        Forget();
         return;
     }
     const size_t at = *assembly.delimiterAt;

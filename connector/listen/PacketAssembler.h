@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -39,7 +40,7 @@ public:
     enum class Outcome {
         Continue,   // go on with the next assembly
         Ended,      // an error ended the reading (reported, and the buffered bytes delivered)
-        Terminated, // listen mode stops: nothing of the buffer was delivered
+        Terminated, // reading stops: nothing more was delivered, the bytes read stay held
     };
 
     CPacketAssembler();
@@ -50,9 +51,15 @@ public:
     // before the receive thread starts: the host asks DeviceEnded from then on, before Start runs.
     void ForgetDeviceEnd() { deviceEnded_.store(false); }
 
-    // Assembles one packet from `device`. `cancel` is the terminate event of listen mode: it ends
-    // every wait, and once set the assembly delivers nothing.
+    // Assembles one packet from `device`. `cancel` stops the reading: it ends every wait, and once
+    // set the assembly delivers nothing and keeps what it read for TakeHeld.
     Outcome Assemble(CIoHolder& device, platform::Event& cancel, IPacketSink& sink);
+    // Once the reading has stopped: reads what the system held for the device then, without
+    // waiting, and delivers it with the bytes still held as packets. Bytes left over that make no
+    // whole packet (a line without its delimiter, say) are dropped: the stop cut them short. A
+    // device that ended, or a read that failed, ends the packet as in Assemble. `stopped` ends it
+    // early (listen mode stops meanwhile).
+    void TakeHeld(CIoHolder& device, IPacketSink& sink, const std::function<bool()>& stopped);
 
     // True once a wait found the device closed (or its peer gone) with no byte of a packet held:
     // everything read has been handed to the sink. Any thread.
@@ -77,6 +84,14 @@ private:
     int32_t WaitTimeMs(const Assembly& assembly) const;
     // One device wait and the read after it; true when bytes arrived.
     bool ReadOnce(CIoHolder& device, platform::Event& cancel, IPacketSink& sink, Assembly& assembly);
+    // TakeHeld's read: what is left of the held bytes, without a wait; true when bytes arrived.
+    bool ReadHeld(CIoHolder& device, Assembly& assembly);
+    // The assembly's bytes stay for the next one.
+    void Keep(const Assembly& assembly);
+    // Taking what was held, the bytes left make no packet the sender finished.
+    bool CutByTheStop(const Assembly& assembly) const;
+    // Nothing is carried over to the next assembly.
+    void Forget();
     // Looks for the delimiter (its last occurrence in last-delimiter mode) in the new bytes.
     void FindDelimiter(Assembly& assembly) const;
     std::optional<size_t> FindFirst(size_t from, size_t to) const;
@@ -92,5 +107,9 @@ private:
     size_t carryOver_ = 0;
     size_t carryAt_ = 0;
     HRESULT pendingError_ = S_OK;
+    // The kept bytes are the last the device gave before its end.
+    bool keptDeviceEnd_ = false;
+    // While TakeHeld runs: the bytes the system still holds of what it held when it began.
+    std::optional<size_t> heldLeft_;
     std::atomic<bool> deviceEnded_{false};
 };

@@ -22,6 +22,13 @@ void CReceiveThread::PrepareStart(ReceiveSettings settings) {
     typesKeys_.store(settings.sendKeyStrokes);
     settings_ = std::move(settings);
     assembler_.ForgetDeviceEnd();
+    takeHeld_.store(false);
+    stopReading_.Reset();
+}
+
+void CReceiveThread::StopReading(bool takeHeld) {
+    takeHeld_.store(takeHeld);
+    stopReading_.Set();
 }
 
 HRESULT CReceiveThread::PreCommand() {
@@ -34,10 +41,19 @@ HRESULT CReceiveThread::PreCommand() {
 }
 
 void CReceiveThread::Command() {
-    if (assembler_.Assemble(device_, Terminator().TerminateEvent(), *this) ==
-        CPacketAssembler::Outcome::Ended) {
-        SetRunning(false);
+    switch (assembler_.Assemble(device_, stopReading_, *this)) {
+    case CPacketAssembler::Outcome::Continue:
+        return;
+    case CPacketAssembler::Outcome::Terminated:
+        if (takeHeld_.load() && !Terminator().IsTerminating()) {
+            TraceListenInfo("CReceiveThread::Command -- reading stopped, taking what the device holds", 0, 3);
+            assembler_.TakeHeld(device_, *this, [this] { return Terminator().IsTerminating(); });
+        }
+        break;
+    case CPacketAssembler::Outcome::Ended:
+        break;
     }
+    SetRunning(false);
 }
 
 void CReceiveThread::PostCommand() {

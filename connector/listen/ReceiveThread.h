@@ -9,6 +9,7 @@
 #include "connector/listen/Queue.h"
 #include "connector/listen/ReceiveSettings.h"
 #include "platform/com/ComBstr.h"
+#include "platform/sync/Event.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,7 @@
 class CIoHolder;
 
 // The receive thread of listen mode, the one producer of the three queues: waits for the device
-// (the terminate event cancels the wait), cuts what arrives into packets (CPacketAssembler) and
+// (StopReading cancels the wait), cuts what arrives into packets (CPacketAssembler) and
 // queues them as text, queues the line states the device reports and the error that ends the
 // reading. While the host is so far behind that a queue is full, a line that holds its sender back
 // is not read; on one that cannot, what does not fit is dropped, whole, counted and reported (an
@@ -33,6 +34,11 @@ public:
     // The settings of the next start (host thread, before the thread starts). The device's end met
     // in the last start is forgotten here: the host may ask DeviceEnded before the thread has run.
     void PrepareStart(ReceiveSettings settings);
+
+    // Ends the reading (host thread; a stop of listen mode calls it first). With `takeHeld` the
+    // thread then queues what the device holds, as packets, before it ends; the bytes of a packet
+    // begun stay for that.
+    void StopReading(bool takeHeld);
 
     // True while the running thread types its packets (SendKeyStrokes of its own start).
     bool TypesKeys() const { return typesKeys_.load() && IsRunning(); }
@@ -72,4 +78,6 @@ private:
     std::optional<CPacketText> text_; // receive thread
     CPacketAssembler assembler_;
     CDroppedPackets dropped_; // receive thread
+    platform::Event stopReading_{platform::EventReset::Manual};
+    std::atomic<bool> takeHeld_{false};
 };

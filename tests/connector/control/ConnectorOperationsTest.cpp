@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <pty.h>
 #include <termios.h>
 #include <thread>
@@ -778,6 +779,59 @@ TEST_F(ConnectorOperationsTest, AHostThatFallsBehindHoldsTheSenderBackThenGetsEv
     }
     EXPECT_EQ(sink->Count(VarnexEventDispId::OnError), 0u);
     EXPECT_EQ(control->Close(), S_OK);
+}
+
+// The host is behind when it stops listening: its queue is full, so the receive thread reads no
+// more and the lines wait in the system's buffer of the device (a serial line with handshake, a
+// socket). The stop takes them first: the host gets every whole line that had reached the machine,
+// in order, and nothing of the line the sender had not finished.
+TEST_F(ConnectorOperationsTest, AStopFirstDeliversEveryWholeLineTheDeviceHolds) {
+    constexpr size_t kLines = 300;
+    constexpr size_t kBound = 64;
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "serial line with RTS/CTS");
+        PseudoTerminal line;
+        CLoopbackPeer peer;
+        ComPtr<CConnectorEventRecorder> sink;
+        ComPtr<CConnector> control = NewControl(sink);
+        if (tcp) {
+            UseDevice(*control, eTCP);
+            const std::string port = std::to_string(peer.Port());
+            ASSERT_EQ(Put(*control, VarnexDispId::Host, Text(u"127.0.0.1")), S_OK);
+            ASSERT_EQ(Put(*control, VarnexDispId::Service, Text(std::u16string(port.begin(), port.end()))),
+                      S_OK);
+        } else {
+            UseDevice(*control, eCOM, line.Path());
+            ASSERT_EQ(Put(*control, VarnexDispId::RTSCTS, ComVariant::FromBool(true)), S_OK);
+        }
+        ASSERT_EQ(Put(*control, VarnexDispId::UseDelimiter, ComVariant::FromBool(true)), S_OK);
+        ASSERT_EQ(Put(*control, VarnexDispId::Delimiter, Text(u"\\n")), S_OK);
+        Access::Listener(*control).SetQueueBounds({kBound, kBound});
+        ASSERT_EQ(control->Open(), S_OK);
+        if (tcp) {
+            ASSERT_TRUE(peer.Accept());
+        }
+        ASSERT_EQ(control->StartListen(), S_OK);
+        // The last line is not finished.
+        const std::string sent = NumberedLines(kLines) + std::to_string(kLines);
+        tcp ? peer.Send(sent) : line.Send(sent);
+        const CPacketQueue& queue = Access::Listener(*control).DataQueue();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (queue.IsEmpty() && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(queue.IsEmpty()) << "nothing was received";
+
+        EXPECT_EQ(control->StopListen(), S_OK);
+        std::vector<size_t> expected(kLines);
+        std::iota(expected.begin(), expected.end(), size_t{0});
+        EXPECT_EQ(ReceivedNumbers(*sink), expected);
+        if (tcp) {
+            // Else the close would wait for the peer's end.
+            peer.Finish();
+        }
+        EXPECT_EQ(control->Close(), S_OK);
+    }
 }
 
 // The same flood on a serial line without handshake, which cannot be held back: the line is read
