@@ -59,7 +59,7 @@ protected:
         const size_t noted = ReadFile(notes_).size();
         EXPECT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
         EXPECT_TRUE(WaitFor([&] { return ReadFile(notes_).size() > noted; })) << "OnData did not go on";
-        const Window client = screen_.WindowOf(program_->Pid(), kMainWindowTitle);
+        const Window client = screen_.AwaitWindowOf(program_->Pid(), kMainWindowTitle);
         EXPECT_NE(client, 0u);
         EXPECT_TRUE(WaitFor([&] { return screen_.HasKeyboard(client); }))
             << "the window never got the keyboard";

@@ -119,9 +119,8 @@ protected:
 TEST_F(DravikProgramTest, TheDemoLogsItsSentencesAndClosesThroughItsWindowAfterTheStopQuestion) {
     const fs::path document = DemoWithLog();
     Program program({document.string()});
-    Window window = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (window = screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik")) != 0; }));
+    const Window window = screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle);
+    ASSERT_NE(window, 0u);
 
     // Each line of a moved log file is one packet, stamped with the time it came: "hh:mm:ss - ...".
     const auto isLogLine = [](std::string line) {
@@ -192,7 +191,7 @@ TEST_F(DravikProgramTest, TheScriptsRunAtTheStartForPacketsOnTheHotKeyAndAtARest
     screen_.Press(XK_F9);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(notes).ends_with("hot key\n"); })) << ReadFile(notes);
 
-    const Window window = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    const Window window = screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(screen_.Activate(window));
     // Communication > Restart.
@@ -486,7 +485,7 @@ TEST_F(DravikProgramTest, StoppedFromTheTrayMenuTheIconShowsTheStoppedState) {
 TEST_F(DravikProgramTest, SigtermWhileADialogIsOpenEndsOnceTheDialogHasEnded) {
     const fs::path document = Demo([](CDocumentSettings& settings) { settings.Common.AutoStart = 0; });
     Program program({document.string()});
-    ASSERT_TRUE(WaitFor([&] { return screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik") != 0; }));
+    ASSERT_NE(screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle), 0u);
     // Ctrl+O opens the file dialog: a second window of the program.
     ASSERT_TRUE(WaitFor([&] {
         if (screen_.WindowsOf(program.Pid()).size() >= 2) {
@@ -638,7 +637,7 @@ TEST_F(DravikProgramTest, CtrlSSavesTheDocumentItWasStartedOnInPlace) {
         return ReadFile(document).find("as the test wrote it") == std::string::npos;
     };
     Program program({document.string()});
-    ASSERT_TRUE(WaitFor([&] { return screen_.WindowOf(program.Pid(), "Demo.DKI - Calvaro Dravik") != 0; }));
+    ASSERT_NE(screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle), 0u);
     ASSERT_TRUE(WaitFor([&] {
         if (!rewritten()) {
             screen_.PressWithControl(XK_s);
@@ -879,12 +878,10 @@ TEST_F(DravikProgramTest, StopDuringABacklogForASlowScriptEndsTheAcquisitionAtOn
         std::this_thread::sleep_for(1s);
 
         // A window comes and goes over the tool bar's first buttons.
-        const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
-        ASSERT_NE(client, 0u);
-        EXPECT_TRUE(screen_.RepaintsToolBarAfterACover(client)) << "the window was not repainted";
+        EXPECT_TRUE(screen_.RepaintsToolBarAfterACover(frame)) << "the window was not repainted";
 
         const auto clicked = std::chrono::steady_clock::now();
-        ASSERT_TRUE(screen_.ClickStartButton(client)) << "no button found";
+        ASSERT_TRUE(screen_.ClickStartButton(frame)) << "no button found";
         ASSERT_TRUE(WaitFor([&] { return ReadFile(notes).find("stop ") != std::string::npos; }, kStopBound))
             << ReadFile(notes);
         const auto stopped = std::chrono::steady_clock::now() - clicked;

@@ -98,7 +98,7 @@ TEST_P(StartsHoldEndTest, EveryLineThatCameDuringTheStartsBoxIsLoggedOnceAndInOr
     if (GetParam().bySignal) {
         program.Signal(SIGTERM);
     } else {
-        const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+        const Window client = screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle);
         ASSERT_NE(client, 0u);
         screen_.RequestClose(client);
         // "Do you want to stop data acquisition?.": Yes.
@@ -153,7 +153,7 @@ TEST_F(HeldPacketsTest, AStopThatComesDueWhileTheStopQuestionIsOpenAsksNothingMo
     ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
     ASSERT_TRUE(WaitFor([&] { return lines.Sent() >= 1500; }, 30s));
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
-    const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    const Window client = screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle);
     ASSERT_NE(client, 0u);
     screen_.RequestClose(client);
     // "Do you want to stop data acquisition?."
@@ -207,7 +207,7 @@ protected:
             ADD_FAILURE() << "the peer could not send its lines";
             return 0;
         }
-        const Window client = screen_.WindowOf(program_->Pid(), kMainWindowTitle);
+        const Window client = screen_.AwaitWindowOf(program_->Pid(), kMainWindowTitle);
         EXPECT_NE(client, 0u);
         return client;
     }
@@ -388,7 +388,7 @@ TEST_P(HeldPacketsWindowTest, TheWindowAnswersWhileHeldPacketsAreWorkedOff) {
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(notes_).find("at ") != std::string::npos; }));
 
-    const Window client = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+    const Window client = screen_.AwaitWindowOf(program.Pid(), kMainWindowTitle);
     ASSERT_NE(client, 0u);
     const auto requested = std::chrono::steady_clock::now();
     screen_.RequestClose(client);

@@ -66,7 +66,7 @@ protected:
             ADD_FAILURE() << "OnData did not get the first lines: " << ReadFile(notes_);
             return 0;
         }
-        const Window client = screen_.WindowOf(program_->Pid(), kMainWindowTitle);
+        const Window client = screen_.AwaitWindowOf(program_->Pid(), kMainWindowTitle);
         EXPECT_NE(client, 0u);
         return client;
     }

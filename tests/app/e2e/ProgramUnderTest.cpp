@@ -378,6 +378,12 @@ Window Screen::WindowOf(pid_t pid, const std::string& name) {
     return 0;
 }
 
+Window Screen::AwaitWindowOf(pid_t pid, const std::string& name) {
+    Window window = 0;
+    WaitFor([&] { return (window = WindowOf(pid, name)) != 0; });
+    return window;
+}
+
 Window Screen::Shown(const std::string& name) {
     for (const Window window : ClientList()) {
         if (NameOf(window) == name && IsMapped(window)) {

@@ -170,6 +170,9 @@ public:
     std::string NameOf(Window window);
     // The managed window of the process with that name; 0 for none.
     Window WindowOf(pid_t pid, const std::string& name);
+    // The same once the window manager lists it, within 10 s (it manages a new window, or a title
+    // changed, in its own time); 0 when it does not.
+    Window AwaitWindowOf(pid_t pid, const std::string& name);
     // A window the window manager shows (mapped, in its client list) with that name, whichever
     // process it is of; 0 for none.
     Window Shown(const std::string& name);
