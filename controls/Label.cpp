@@ -4,7 +4,9 @@
 #include "controls/WrapText.h"
 #include "platform/system/ShellOpen.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -41,9 +43,16 @@ bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const
     // Only a window created transparent can show its parent later; opaque painting covers every
     // pixel itself, so the label can switch between both at any time.
     SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
-    if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE)) {
+    // wx decides once, as it makes the window, whether Tab may ever reach it: made as a window that
+    // takes the focus, the label can become a link later, and the toolkit keeps it out of reach of
+    // the focus until then.
+    making_ = true;
+    const bool made = wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE);
+    making_ = false;
+    if (!made) {
         return false;
     }
+    SetCanFocus(AcceptsFocus());
     textColour_ = System(wxSYS_COLOUR_WINDOWTEXT);
     // The font is the control's own once set, else its parent's, else the GUI font: wx's own
     // inheritance gives what the label starts from, and every font change starts from that.
@@ -55,6 +64,14 @@ bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const
     Bind(wxEVT_LEFT_DOWN, &CLabel::OnLeftDown, this);
     // A static control's window class takes no double clicks: the second click is a click.
     Bind(wxEVT_LEFT_DCLICK, &CLabel::OnLeftDown, this);
+    Bind(wxEVT_KEY_DOWN, &CLabel::OnKeyDown, this);
+    // The focus ring comes and goes; a transparent label can only lose it by showing its parent.
+    for (const auto type : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS}) {
+        Bind(type, [this](wxFocusEvent& event) {
+            event.Skip();
+            RedrawInParent();
+        });
+    }
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { OnFlashTimer(); }, kFlashTimerId);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
@@ -179,6 +196,13 @@ CLabel& CLabel::StartBackgroundFlash(bool on) {
 CLabel& CLabel::SetLinkMode(bool link, bool notifyParent) {
     linkMode_ = link;
     notifyParent_ = notifyParent;
+    SetCanFocus(AcceptsFocus());
+    // wx hands the toolkit the parent's tab order with only the windows that took the focus then,
+    // and hands it again only once told that it changed.
+    if (wxWindow* parent = GetParent()) {
+        parent->m_dirtyTabOrder = true;
+        wxWakeUpIdle();
+    }
     return *this;
 }
 
@@ -205,6 +229,10 @@ CLabel& CLabel::SetHighlightColor(const wxColour& colour) {
     highlightColour_ = colour;
     RedrawInParent();
     return *this;
+}
+
+bool CLabel::AcceptsFocus() const {
+    return linkMode_ || making_;
 }
 
 void CLabel::RedrawInParent() {
@@ -283,6 +311,7 @@ void CLabel::Paint(wxDC& dc, const wxRect& rect) {
     const bool hidden = flashMode_ == Flash::Text && !flashState_;
     dc.SetTextForeground(hidden ? EffectiveBackground() : textColour_);
     const wxString text = GetLabel();
+    wxRect textArea = inner;
     if (rotated_) {
         // The text starts at the centre on its baseline and runs at the rotation's angle,
         // without wrapping or a 3-D pass.
@@ -296,18 +325,23 @@ void CLabel::Paint(wxDC& dc, const wxRect& rect) {
         dc.DrawRotatedText(text, centre.x - static_cast<int>(std::lround(ascent * std::sin(radians))),
                            centre.y - static_cast<int>(std::lround(ascent * std::cos(radians))),
                            rotationDegrees_);
-        return;
+    } else {
+        textArea = DrawTextLines(dc, text, inner);
+        if (effect3D_) {
+            dc.SetTextForeground(highlightColour_);
+            wxRect second = inner;
+            second.Offset(raised3D_ ? wxPoint(1, 1) : wxPoint(-1, -1));
+            DrawTextLines(dc, text, second);
+        }
     }
-    DrawTextLines(dc, text, inner);
-    if (effect3D_) {
-        dc.SetTextForeground(highlightColour_);
-        wxRect second = inner;
-        second.Offset(raised3D_ ? wxPoint(1, 1) : wxPoint(-1, -1));
-        DrawTextLines(dc, text, second);
+    if (linkMode_ && HasFocus()) {
+        // Round the text, so that a link wider than its text does not ring empty space.
+        const wxRect ring = textArea.IsEmpty() ? inner : textArea.Inflate(1).Intersect(inner);
+        wxRendererNative::Get().DrawFocusRect(this, dc, ring);
     }
 }
 
-void CLabel::DrawTextLines(wxDC& dc, const wxString& text, const wxRect& rect) {
+wxRect CLabel::DrawTextLines(wxDC& dc, const wxString& text, const wxRect& rect) {
     const long style = GetWindowStyleFlag();
     wxString lines;
     const int accel = wxControl::FindAccelIndex(WithLineFeeds(text), &lines);
@@ -340,7 +374,9 @@ void CLabel::DrawTextLines(wxDC& dc, const wxString& text, const wxRect& rect) {
     if (wrap) {
         lines = WrapText(*this, lines, rect.width);
     }
-    dc.DrawLabel(lines, rect, horizontal | vertical, accel);
+    wxRect covered;
+    dc.DrawLabel(lines, wxNullBitmap, rect, horizontal | vertical, accel, &covered);
+    return covered;
 }
 
 void CLabel::OnPaint(wxPaintEvent&) {
@@ -358,9 +394,23 @@ void CLabel::OnPaint(wxPaintEvent&) {
 void CLabel::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
     // A window gets every click; only a link acts on it.
-    if (!linkMode_) {
+    if (linkMode_) {
+        FollowLink();
+    }
+}
+
+void CLabel::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (linkMode_ && !event.HasAnyModifiers() &&
+        (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE)) {
+        // Taken here, so that Return does not press the dialog's default button as well.
+        FollowLink();
         return;
     }
+    event.Skip();
+}
+
+void CLabel::FollowLink() {
     if (notifyParent_) {
         wxCommandEvent click(EVT_LABEL_CLICK, GetId());
         click.SetInt(kLabelClickCode);

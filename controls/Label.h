@@ -59,6 +59,7 @@ public:
     // shows the freshly painted parent behind its text.
     void RedrawInParent();
     void SetLabel(const wxString& text) override;
+    bool AcceptsFocus() const override;
 
     // Paints the label as it looks now into `dc` over `rect` (its client area).
     void Paint(wxDC& dc, const wxRect& rect);
@@ -79,11 +80,15 @@ private:
     // The background the text stands on: the own colour, else the gradient's start, else the
     // button face.
     wxColour EffectiveBackground() const;
-    void DrawTextLines(wxDC& dc, const wxString& text, const wxRect& rect);
+    // Returns the rectangle the text covers.
+    wxRect DrawTextLines(wxDC& dc, const wxString& text, const wxRect& rect);
     void ChangeFont(const wxFont& font);
+    // What a click on a link does.
+    void FollowLink();
 
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     wxColour textColour_;
     wxColour highlightColour_ = *wxWHITE;
@@ -99,6 +104,7 @@ private:
     bool rotated_ = false;
     int rotationDegrees_ = 0;
     bool linkMode_ = false;
+    bool making_ = false;
     bool notifyParent_ = false;
     Flash flashMode_ = Flash::None;
     bool flashState_ = false;

@@ -10,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -27,6 +28,8 @@ constexpr const char* kThanks = "Many thanks to the developers of the Free Softw
 // COLORREF 0x858483 is red 0x83, green 0x84, blue 0x85.
 const wxColour kNoticeText(0x83, 0x84, 0x85);
 constexpr double kVersionFontScale = 1.4;
+// How far outside the notice's frame the dialog draws the notice's focus ring.
+constexpr int kNoticeRingMargin = 3;
 
 std::string ProgramFolder() {
     plx::CAStr path;
@@ -44,6 +47,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, std::string dataFolder)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);
     CreateControls();
+    ShowFocusRingFromTheStart();
     Bind(wxEVT_INIT_DIALOG, &CAboutDlg::OnInitDialog, this);
     Bind(wxEVT_PAINT, &CAboutDlg::OnPaint, this);
     Bind(EVT_LABEL_CLICK, &CAboutDlg::OnLabelClick, this, kLink);
@@ -70,6 +74,13 @@ void CAboutDlg::CreateControls() {
                        wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
     notice_->SetBackgroundColour(*wxWHITE);
     notice_->SetForegroundColour(kNoticeText);
+    // The toolkit shows the notice's focus by a caret alone, which blinks: the dialog rings it.
+    for (const auto type : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS}) {
+        notice_->Bind(type, [this](wxFocusEvent& event) {
+            event.Skip();
+            RefreshRect(NoticeRing());
+        });
+    }
     top->Add(notice_, 1, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kCredits, "&Credits..."));
@@ -106,9 +117,20 @@ void CAboutDlg::OnInitDialog(wxInitDialogEvent&) {
     Layout();
 }
 
+wxWindow* CAboutDlg::InitialFocus() {
+    return FindWindow(wxID_OK);
+}
+
+wxRect CAboutDlg::NoticeRing() const {
+    return notice_->GetRect().Inflate(kNoticeRingMargin);
+}
+
 void CAboutDlg::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     banner_.Paint(dc, GetClientSize());
+    if (notice_->HasFocus()) {
+        wxRendererNative::Get().DrawFocusRect(this, dc, NoticeRing());
+    }
 }
 
 void CAboutDlg::OnLabelClick(wxCommandEvent&) {

@@ -3,6 +3,8 @@
 #include "config_ui/dialogs/DialogBanner.h"
 #include "platform/dialogs/KeyboardDialog.h"
 
+#include <wx/gdicmn.h>
+
 #include <string>
 
 class CLabel;
@@ -29,8 +31,14 @@ public:
     // The folder, ending in '/', where the program's data files are installed.
     static std::string DefaultDataFolder();
 
+protected:
+    // OK, the default button: what the keyboard does first in an About box is close it.
+    wxWindow* InitialFocus() override;
+
 private:
     void CreateControls();
+    // Where the notice's focus ring goes, round its frame.
+    wxRect NoticeRing() const;
     void OnInitDialog(wxInitDialogEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnLabelClick(wxCommandEvent& event);

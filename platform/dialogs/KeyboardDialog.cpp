@@ -102,6 +102,9 @@ void CKeyboardDialog::InitDialog() {
     if (wxWindow* first = InitialFocus()) {
         first->SetFocus();
     }
+    if (focusRingFromTheStart_) {
+        gtk_window_set_focus_visible(GTK_WINDOW(GetHandle()), TRUE);
+    }
 }
 
 wxWindow* CKeyboardDialog::InitialFocus() {
@@ -115,6 +118,10 @@ void CKeyboardDialog::SetUpMnemonics() {
         SendMnemonicsOfLabelsIn(*this);
         ShowButtonTextsAsGivenIn(*this);
     }
+}
+
+void CKeyboardDialog::ShowFocusRingFromTheStart() {
+    focusRingFromTheStart_ = true;
 }
 
 wxStdDialogButtonSizer* CKeyboardDialog::CreateOkCancelButtons(const wxString& okText) {

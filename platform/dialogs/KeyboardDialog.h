@@ -35,10 +35,14 @@ protected:
     // "OK" (the default button, or `okText`) and "Cancel", without mnemonics: the toolkit's own
     // buttons for these ids would take letters that the dialog's controls have.
     wxStdDialogButtonSizer* CreateOkCancelButtons(const wxString& okText = "OK");
+    // The control with the focus shows its focus ring from the moment the dialog opens (the toolkit
+    // shows none until a key has been pressed in the dialog).
+    void ShowFocusRingFromTheStart();
 
 private:
     void OnCharHook(wxKeyEvent& event);
     void SetUpMnemonics();
 
     bool mnemonicsSetUp_ = false;
+    bool focusRingFromTheStart_ = false;
 };

@@ -3,11 +3,13 @@
 #include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 using namespace testing_support;
@@ -292,6 +294,44 @@ TEST_F(LabelTest, LinkClicksOpenTheTextOrNotifyTheParent) {
     YieldFor(300ms);
     EXPECT_EQ(notifications, std::vector<int>{kLabelId});
     EXPECT_EQ(opener.Calls().size(), 1u);
+}
+
+// A label takes the focus only as a link, as a static text never does: Tab and a click pass a
+// plain one by. Made a link while shown, Tab reaches it, and Return and Space open its text.
+TEST_F(LabelTest, OnlyALinkTakesTheFocusAndItsKeysOpenIt) {
+    RecordingOpener opener;
+    auto* before = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(10, 200));
+    CLabel* label = MakeLabel("https://example.invalid/", wxSize(300, 30), CLabel::kLeftNoWordWrap);
+    auto* after = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(10, 250));
+    wxUIActionSimulator input;
+    input.MouseMove(ScreenRectOfClient(*label).GetPosition() + wxPoint(20, 15));
+    const auto focusOn = [](wxWindow* window) {
+        window->SetFocus();
+        return YieldUntil([&] { return wxWindow::FindFocus() == window; });
+    };
+    const auto tabTo = [&](wxWindow* window) {
+        input.Char(WXK_TAB);
+        return YieldUntil([&] { return wxWindow::FindFocus() == window; });
+    };
+
+    ASSERT_TRUE(focusOn(after));
+    input.MouseClick();
+    YieldFor(300ms);
+    EXPECT_EQ(wxWindow::FindFocus(), after) << "a click gave a plain label the focus";
+    ASSERT_TRUE(focusOn(before));
+    EXPECT_TRUE(tabTo(after)) << "Tab stopped at a plain label";
+
+    label->SetLinkMode(true, false);
+    // As the program is, between that and the operator's next key.
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(focusOn(before));
+    ASSERT_TRUE(tabTo(label)) << "Tab passed the link by";
+    input.Char(WXK_RETURN);
+    EXPECT_TRUE(YieldUntil([&] { return opener.Calls().size() == 1; }));
+    input.Char(WXK_SPACE);
+    EXPECT_TRUE(YieldUntil([&] { return opener.Calls().size() == 2; }));
+    EXPECT_EQ(opener.Calls(), std::vector<std::vector<std::string>>(2, {"https://example.invalid/"}));
+    EXPECT_TRUE(tabTo(after));
 }
 
 TEST_F(LabelTest, ColoursFontsAndPaintedFrames) {
