@@ -314,6 +314,10 @@ void CInterfaceDialog::DoDataExchange(CDataExchange& exchange) {
     exchange.Radio(radios_, interfaceIndex_);
     if (exchange.IsReading() && !keepAliveTimeEdit_->IsShown()) {
         ReadHiddenNumber(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
+    } else if (exchange.IsReading() && keepAlive_->GetValue()) {
+        // A ticked Keep-Alive puts the interval to use, and with one out of range the connector makes
+        // no keep-alive at all: a stored value is checked as a typed one.
+        exchange.Number(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
     } else {
         exchange.StoredNumber(*keepAliveTimeEdit_, keepAliveTime_, 1, kInt32Max);
     }
@@ -348,6 +352,11 @@ void CInterfaceDialog::OnInitDialog(wxInitDialogEvent&) {
 }
 
 wxWindow* CInterfaceDialog::InitialFocus() {
+    // The refused field keeps the focus its message gave it, as at OK: the only one the opening can
+    // refuse is the interval of a ticked Keep-Alive, every other stored value being taken unchecked.
+    if (refusedAtOpening_) {
+        return keepAliveTimeEdit_;
+    }
     // The chosen interface's button, where a radio group keeps its focus: a blank typed at once
     // leaves the choice as it is. With none of the three chosen, the first one has it, unchosen.
     if (interfaceIndex_ != kStoredKindIndex) {
@@ -411,7 +420,7 @@ void CInterfaceDialog::LoadSettings() {
         }
     }
     // A stored value out of range is reported now, not only at OK.
-    TransferDataFromWindow();
+    refusedAtOpening_ = !TransferDataFromWindow();
 }
 
 void CInterfaceDialog::ShowInterfaceControls(int32_t index) {

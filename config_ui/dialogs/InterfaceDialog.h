@@ -60,6 +60,7 @@ private:
     wxDocument& document_;
     IBluetoothSearch& search_;
     int32_t interfaceIndex_ = 0;
+    bool refusedAtOpening_ = false;
     int32_t keepAliveTime_;
     uint32_t comPort_ = 0;
     int32_t retries_;

@@ -104,6 +104,52 @@ protected:
         return files;
     }
 
+    // The main window of the program on a document that does not start at once, once it has the
+    // keyboard; 0 when it does not come.
+    Window FrameWithTheKeyboard(const Program& program) {
+        Window frame = 0;
+        WaitFor([&] {
+            frame = screen_.WindowOf(program.Pid(), kMainWindowTitle);
+            return frame != 0 && screen_.HasKeyboard(frame);
+        });
+        return frame != 0 && screen_.HasKeyboard(frame) ? frame : 0;
+    }
+
+    // Letters and digits, whose key symbols are their own codes.
+    void Type(std::string_view text) {
+        for (const char c : text) {
+            screen_.Press(static_cast<KeySym>(c));
+        }
+    }
+
+    // Ctrl+I: the Interface dialog once it has the keyboard; 0 when it does not come.
+    Window OpenInterface(const Program& program) {
+        screen_.PressWithControl(XK_i);
+        Window dialog = 0;
+        WaitFor([&] {
+            dialog = screen_.WindowOf(program.Pid(), "Interface");
+            return dialog != 0 && screen_.HasKeyboard(dialog);
+        });
+        return dialog != 0 && screen_.HasKeyboard(dialog) ? dialog : 0;
+    }
+
+    // OK with Return, then Ctrl+S in the main window once it has the keyboard back: the settings
+    // of the document as saved, once they are as `done` wants them.
+    CVarnexSettings SaveAndRead(Window frame, const fs::path& document,
+                                const std::function<bool(const CVarnexSettings&)>& done) {
+        screen_.Press(XK_Return);
+        EXPECT_TRUE(WaitFor([&] { return screen_.HasKeyboard(frame); })) << "the dialog did not close";
+        screen_.PressWithControl(XK_s);
+        CDocumentSettings saved;
+        EXPECT_TRUE(WaitFor([&] {
+            plx::CErrorInfo error;
+            return configuration_file::Read(document.c_str(), saved, error) ==
+                       configuration_file::ReadResult::Loaded &&
+                   done(saved.Varnex);
+        })) << "not saved as typed";
+        return saved.Varnex;
+    }
+
     // The size of the temporary log files, together.
     uintmax_t TemporaryLogSize() {
         uintmax_t size = 0;
@@ -666,63 +712,72 @@ TEST_F(DravikProgramTest, TheTcpSettingsAreTypedIntoTheInterfaceDialogAndSaved) 
         settings.Varnex.KeepAliveTime = 60000;
     });
     Program program({document.string()});
-    Window frame = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        frame = screen_.WindowOf(program.Pid(), kMainWindowTitle);
-        return frame != 0 && screen_.HasKeyboard(frame);
-    }));
-    // Letters and digits, whose key symbols are their own codes.
-    const auto type = [&](std::string_view text) {
-        for (const char c : text) {
-            screen_.Press(static_cast<KeySym>(c));
-        }
-    };
-    const auto openInterface = [&] {
-        screen_.PressWithControl(XK_i);
-        return WaitFor([&] {
-            const Window dialog = screen_.WindowOf(program.Pid(), "Interface");
-            return dialog != 0 && screen_.HasKeyboard(dialog);
-        });
-    };
-    // OK, then Ctrl+S in the main window once it has the keyboard back; the settings as saved.
-    const auto saveAndRead = [&](const std::function<bool(const CVarnexSettings&)>& done) {
-        screen_.Press(XK_Return);
-        EXPECT_TRUE(WaitFor([&] { return screen_.HasKeyboard(frame); })) << "the dialog did not close";
-        screen_.PressWithControl(XK_s);
-        CDocumentSettings saved;
-        EXPECT_TRUE(WaitFor([&] {
-            plx::CErrorInfo error;
-            return configuration_file::Read(document.c_str(), saved, error) ==
-                       configuration_file::ReadResult::Loaded &&
-                   done(saved.Varnex);
-        })) << "not saved as typed";
-        return saved.Varnex;
-    };
+    const Window frame = FrameWithTheKeyboard(program);
+    ASSERT_NE(frame, 0u);
 
-    ASSERT_TRUE(openInterface());
+    ASSERT_NE(OpenInterface(program), 0u);
     screen_.Press(XK_space);
     screen_.Press(XK_h, true);
-    type("h1");
+    Type("h1");
     screen_.Press(XK_Tab);
-    type("7001");
+    Type("7001");
     screen_.Press(XK_Tab);
     screen_.Press(XK_space);
     screen_.Press(XK_Tab);
-    type("5000");
-    CVarnexSettings saved =
-        saveAndRead([](const CVarnexSettings& varnex) { return varnex.KeepAliveTime == 5000; });
+    Type("5000");
+    CVarnexSettings saved = SaveAndRead(
+        frame, document, [](const CVarnexSettings& varnex) { return varnex.KeepAliveTime == 5000; });
     EXPECT_EQ(saved.IOType, 5);
     EXPECT_STREQ(saved.Host.c_str(), "h1");
     EXPECT_STREQ(saved.Service.c_str(), "7001");
     EXPECT_EQ(saved.KeepAlive, 1);
     EXPECT_EQ(saved.KeepAliveTime, 5000);
 
-    ASSERT_TRUE(openInterface());
+    ASSERT_NE(OpenInterface(program), 0u);
     screen_.Press(XK_k, true);
-    saved = saveAndRead([](const CVarnexSettings& varnex) { return varnex.KeepAlive == 0; });
+    saved = SaveAndRead(frame, document, [](const CVarnexSettings& varnex) { return varnex.KeepAlive == 0; });
     EXPECT_EQ(saved.KeepAlive, 0);
     EXPECT_EQ(saved.IOType, 5);
     EXPECT_EQ(saved.KeepAliveTime, 5000);
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), 0);
+}
+
+// Use Keep-Alive ticked in a TCP/IP document whose stored interval is 0, then Return and Ctrl+S:
+// the range message comes and the dialog stays open with the focus on the interval, which the
+// digits typed next go into; the document is saved with the interval typed, never with Keep-Alive
+// on and the interval 0.
+TEST_F(DravikProgramTest, ATickedKeepAliveRefusesTheStoredIntervalZeroUntilOneIsTyped) {
+    const fs::path document = Demo([](CDocumentSettings& settings) {
+        settings.Common.AutoStart = 0;
+        settings.Varnex.IOType = 5;
+        settings.Varnex.KeepAlive = 0;
+        settings.Varnex.KeepAliveTime = 0;
+    });
+    Program program({document.string()});
+    const Window frame = FrameWithTheKeyboard(program);
+    ASSERT_NE(frame, 0u);
+
+    const Window dialog = OpenInterface(program);
+    ASSERT_NE(dialog, 0u);
+    screen_.Press(XK_k, true);
+    screen_.Press(XK_Return);
+    screen_.PressWithControl(XK_s);
+    Window box = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        box = screen_.WindowOf(program.Pid(), kBoxTitle);
+        return box != 0 && screen_.HasKeyboard(box);
+    })) << "no message";
+    EXPECT_EQ(screen_.WindowOf(program.Pid(), "Interface"), dialog);
+    screen_.Press(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return screen_.WindowOf(program.Pid(), kBoxTitle) == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return screen_.HasKeyboard(dialog); })) << "the dialog did not stay open";
+    Type("30000");
+    const CVarnexSettings saved =
+        SaveAndRead(frame, document, [](const CVarnexSettings& varnex) { return varnex.KeepAlive == 1; });
+    EXPECT_EQ(saved.KeepAliveTime, 30000);
+    EXPECT_EQ(saved.IOType, 5);
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), 0);

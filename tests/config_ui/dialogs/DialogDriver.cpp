@@ -19,24 +19,58 @@ using namespace std::chrono_literals;
 namespace dialog_driver {
 
 void ClickOn(wxWindow& control) {
-    EXPECT_TRUE(testing_support::WaitUntilShown(*wxGetTopLevelParent(&control)));
-    wxUIActionSimulator simulator;
-    const wxRect rect = control.GetScreenRect();
+    wxWindow& topLevel = *wxGetTopLevelParent(&control);
+    EXPECT_TRUE(testing_support::WaitUntilShown(topLevel));
+    // The operator clicks a window that the window manager has placed and made active. Until then
+    // it may still move (the manager maps a new window where its placement puts it, then follows
+    // the toolkit's request to centre it), and a click aimed at the old place misses.
+    EXPECT_TRUE(testing_support::YieldUntil([&] {
+        return topLevel.IsShownOnScreen() && gtk_window_is_active(GTK_WINDOW(topLevel.GetHandle()));
+    })) << "\""
+        << topLevel.GetLabel().utf8_str() << "\" never became active";
     // On the indicator of a check box or radio button, which sits at the right end when the text
     // is on its left: the toolkit lays the control out right to left.
-    const int x = gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
-                      ? rect.GetRight() - 8
-                      : rect.x + std::min(rect.width / 2, 8);
-    simulator.MouseMove(x, rect.y + rect.height / 2);
-    testing_support::YieldFor(30ms);
+    const auto target = [&control] {
+        const wxRect rect = control.GetScreenRect();
+        const int x = gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
+                          ? rect.GetRight() - 8
+                          : rect.x + std::min(rect.width / 2, 8);
+        return wxPoint(x, rect.y + rect.height / 2);
+    };
+    wxUIActionSimulator simulator;
+    wxPoint point = target();
+    simulator.MouseMove(point);
+    // The pointer is on the control where the X server has it now, not where it was.
+    EXPECT_TRUE(testing_support::YieldUntil([&] {
+        if (target() != point) {
+            point = target();
+            simulator.MouseMove(point);
+        }
+        return wxGetMousePosition() == point && control.GetScreenRect().Contains(point);
+    })) << "the pointer never reached control "
+        << control.GetId();
+    // Returns once the toolkit has handled the release, which is where a button takes a click.
+    bool released = false;
+    const auto onRelease = [&released](wxMouseEvent& event) {
+        released = true;
+        event.Skip();
+    };
+    control.Bind(wxEVT_LEFT_UP, onRelease);
     simulator.MouseClick();
-    testing_support::YieldFor(100ms);
+    EXPECT_TRUE(testing_support::YieldUntil([&] { return released; }))
+        << "control " << control.GetId() << " never saw the click";
+    control.Unbind(wxEVT_LEFT_UP, onRelease);
 }
 
 void TypeInto(wxTextCtrl& edit, const wxString& text) {
     EXPECT_TRUE(testing_support::WaitUntilShown(*wxGetTopLevelParent(&edit)));
     edit.SetFocus();
-    EXPECT_TRUE(testing_support::YieldUntil([&] { return wxWindow::FindFocus() == &edit; }));
+    // The keys go to the toolkit's focus in the window that the window manager made active, which
+    // the operator sees by the caret: wx names the edit as focused as soon as it was asked to.
+    EXPECT_TRUE(testing_support::YieldUntil([&] {
+        return wxWindow::FindFocus() == &edit && gtk_widget_has_focus(edit.GetHandle());
+    })) << "the edit "
+        << edit.GetId() << " never had the keyboard";
     edit.SelectAll();
     wxUIActionSimulator simulator;
     if (text.empty()) {

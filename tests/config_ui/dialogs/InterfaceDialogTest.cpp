@@ -29,6 +29,7 @@ constexpr int kDevices = 215;
 constexpr int kAddress = 220;
 constexpr int kBthService = 224;
 constexpr int kHost = 219;
+constexpr int kKeepAlive = 1108;
 constexpr int kKeepAliveTime = 1109;
 constexpr int kComPort = 1080;
 constexpr int kRetries = 1089;
@@ -137,7 +138,8 @@ TEST_F(InterfaceDialogTest, AnInvalidComPortKeepsTheSerialInterfaceChosen) {
 
 // Values out of the dialog's ranges that a document brought along (the connector takes them):
 // neither the opening, nor OK, nor a switch of the interface refuses them while the operator has
-// not edited them; typed, they are checked.
+// not edited them; typed, they are checked. The keep-alive interval is one such value while
+// Keep-Alive is off, and the operator reaches its field by ticking Keep-Alive.
 TEST_F(InterfaceDialogTest, AStoredValueOutOfRangePassesUntilTheOperatorEditsIt) {
     struct Case {
         const char* name;
@@ -146,10 +148,16 @@ TEST_F(InterfaceDialogTest, AStoredValueOutOfRangePassesUntilTheOperatorEditsIt)
         int field;
         const char* typed;
         const char* message;
+        // The check box that enables the field, ticked before typing; 0 for a field always enabled.
+        int enabler = 0;
     };
     const Case cases[] = {
-        {"keep-alive interval 0", 5, [](CVarnexSettings& s) { s.KeepAliveTime = 0; }, kKeepAliveTime, "-5",
-         kKeepAliveRange},
+        {"keep-alive interval 0", 5,
+         [](CVarnexSettings& s) {
+             s.KeepAlive = 0;
+             s.KeepAliveTime = 0;
+         },
+         kKeepAliveTime, "-5", kKeepAliveRange, kKeepAlive},
         {"COM port 300", 3, [](CVarnexSettings& s) { s.COMPort = 300; }, kComPort, "257", kComPortRange},
         {"retries -1", 3, [](CVarnexSettings& s) { s.ConnectionRetries = -1; }, kRetries, "-2",
          "Please enter an integer between 0 and 2147483647."},
@@ -178,6 +186,12 @@ TEST_F(InterfaceDialogTest, AStoredValueOutOfRangePassesUntilTheOperatorEditsIt)
         settings.IOType = c.ioType;
         answers.Answer(wxID_OK);
         EXPECT_EQ(Run([&c](CInterfaceDialog& dialog) {
+                      if (c.enabler != 0) {
+                          ClickOn(Find<wxCheckBox>(dialog, c.enabler));
+                          EXPECT_TRUE(testing_support::YieldUntil([&] {
+                              return Find<wxTextCtrl>(dialog, c.field).IsEnabled();
+                          })) << c.name;
+                      }
                       TypeInto(Find<wxTextCtrl>(dialog, c.field), c.typed);
                       Press(dialog, wxID_OK);
                       EXPECT_TRUE(dialog.IsModal()) << c.name;
@@ -187,6 +201,65 @@ TEST_F(InterfaceDialogTest, AStoredValueOutOfRangePassesUntilTheOperatorEditsIt)
         messages.push_back(c.message);
         EXPECT_EQ(Messages(answers), messages) << c.name;
     }
+}
+
+// A ticked Keep-Alive puts its interval to use: one out of range, stored or typed, is refused at
+// OK and by a switch of the interface with the range message and the focus on the interval, and
+// the opening reports it already. Unticked, the stored value passes again.
+TEST_F(InterfaceDialogTest, ATickedKeepAliveRefusesItsIntervalOutOfRangeStoredOrTyped) {
+    settings.IOType = 5;
+    settings.KeepAlive = 0;
+    settings.KeepAliveTime = 0;
+    answers.Answer(wxID_OK);
+    EXPECT_EQ(Run([this](CInterfaceDialog& dialog) {
+                  auto& interval = Find<wxTextCtrl>(dialog, kKeepAliveTime);
+                  ClickOn(Find<wxCheckBox>(dialog, kKeepAlive));
+                  ASSERT_TRUE(testing_support::YieldUntil([&] { return interval.IsEnabled(); }));
+                  Press(dialog, wxID_OK);
+                  EXPECT_TRUE(dialog.IsModal());
+                  EXPECT_EQ(Messages(answers), std::vector<wxString>{kKeepAliveRange});
+                  EXPECT_FALSE(document.IsModified());
+                  // The refused text is selected under the focus: what the operator types replaces it.
+                  ASSERT_TRUE(
+                      testing_support::YieldUntil([&] { return wxWindow::FindFocus() == &interval; }));
+                  wxUIActionSimulator().Text("5000");
+                  EXPECT_TRUE(testing_support::YieldUntil([&] { return interval.GetValue() == "5000"; }))
+                      << "the interval holds \"" << interval.GetValue() << "\"";
+                  Press(dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(settings.KeepAlive, 1);
+    EXPECT_EQ(settings.KeepAliveTime, 5000);
+    EXPECT_TRUE(document.IsModified());
+
+    // As the program saved it before OK checked the interval.
+    settings.KeepAliveTime = 0;
+    document.Modify(false);
+    answers.Answer(wxID_OK);
+    answers.Answer(wxID_OK);
+    answers.Answer(wxID_OK);
+    EXPECT_EQ(Run([this](CInterfaceDialog& dialog) {
+                  auto& interval = Find<wxTextCtrl>(dialog, kKeepAliveTime);
+                  EXPECT_TRUE(testing_support::WaitUntilShown(dialog));
+                  EXPECT_EQ(Messages(answers).size(), 2u);
+                  EXPECT_TRUE(testing_support::YieldUntil([&] { return wxWindow::FindFocus() == &interval; }))
+                      << "the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0);
+                  ClickOn(Find<wxRadioButton>(dialog, kSerial));
+                  EXPECT_TRUE(testing_support::YieldUntil([&] { return Messages(answers).size() == 3; }));
+                  EXPECT_TRUE(Find<wxRadioButton>(dialog, kTcp).GetValue());
+                  EXPECT_TRUE(interval.IsShown());
+                  Press(dialog, wxID_OK);
+                  EXPECT_TRUE(dialog.IsModal());
+                  auto& keepAlive = Find<wxCheckBox>(dialog, kKeepAlive);
+                  ClickOn(keepAlive);
+                  ASSERT_TRUE(testing_support::YieldUntil([&] { return !keepAlive.GetValue(); }));
+                  Press(dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(Messages(answers), std::vector<wxString>(4, kKeepAliveRange));
+    EXPECT_EQ(settings.KeepAlive, 0);
+    EXPECT_EQ(settings.KeepAliveTime, 0);
+    EXPECT_EQ(settings.IOType, 5);
 }
 
 TEST_F(InterfaceDialogTest, TheRecoveryBoxIsDisabledForSerialButStillWritten) {
