@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -465,7 +466,11 @@ TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTh
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { seenWhenTheLoopRan = view_.lines.size(); });
     timer.StartOnce(1);
-    ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; }));
+    // The runs take 200 times 2 ms and the engine's own time: under a second on an idle machine, more
+    // than 5 s where the test gets a tenth of a core. The bound ends a hang; it does not time the work.
+    ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; },
+                                            std::chrono::seconds(60)))
+        << view_.lines.size() << " of " << kPackets + 1 << " lines came";
     EXPECT_GT(seenWhenTheLoopRan, 0u);
     EXPECT_LT(seenWhenTheLoopRan, static_cast<size_t>(kPackets));
     std::vector<std::string> seen;

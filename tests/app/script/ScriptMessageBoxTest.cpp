@@ -176,8 +176,13 @@ void ClickCloseButtonOf(GtkWindow* box) {
 }
 
 // How wide the box's title shows in the title bar that the window manager draws: the columns of
-// its label holding the active title's white text; 0 while none shows.
+// its label holding the active title's white text; 0 while none shows. The window manager draws a
+// new box's frame as inactive first, grey text on a light grey bar, and draws it active only once
+// it has seen the box take the focus, which may be well after the toolkit has: the bar is as light
+// as 0xE9 in each channel, so only a lighter pixel counts as the active title's text, and until the
+// frame is drawn active no title shows.
 int TitleWidthShown(GtkWindow* box) {
+    constexpr unsigned char kTitleText = 0xF0;
     Display* display = GuiDisplay();
     const Window label =
         testing_support::TitleLabelOf(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(box))));
@@ -190,7 +195,7 @@ int TitleWidthShown(GtkWindow* box) {
     int last = -1;
     for (int x = 0; x < pixels.GetWidth(); ++x) {
         for (int y = 0; y < pixels.GetHeight(); ++y) {
-            if (std::min({pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y)}) >= 0xE0) {
+            if (std::min({pixels.GetRed(x, y), pixels.GetGreen(x, y), pixels.GetBlue(x, y)}) >= kTitleText) {
                 first = std::min(first, x);
                 last = x;
             }
