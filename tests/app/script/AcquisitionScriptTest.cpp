@@ -465,7 +465,10 @@ TEST_F(AcquisitionScriptTest, RunsQueuedDuringAHandlerAreWorkedOffInSlicesFromTh
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { seenWhenTheLoopRan = view_.lines.size(); });
     timer.StartOnce(1);
-    ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; }));
+    // The runs take their two milliseconds each and the engine's own time besides, which on a busy
+    // machine is many times what it is on an idle one: the wait gives up only far beyond that.
+    ASSERT_TRUE(testing_support::YieldUntil([&] { return view_.lines.size() == kPackets + 1u; },
+                                            std::chrono::seconds(60)));
     EXPECT_GT(seenWhenTheLoopRan, 0u);
     EXPECT_LT(seenWhenTheLoopRan, static_cast<size_t>(kPackets));
     std::vector<std::string> seen;
