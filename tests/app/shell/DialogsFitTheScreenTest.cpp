@@ -58,6 +58,10 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            // The window manager gives the panel's strip back once it has seen the panel go, a
+            // while after: until then the next panel's wait would find this one's work area.
+            EXPECT_TRUE(YieldUntil([] { return WorkArea() == wxDisplay(0u).GetGeometry(); }, 10s))
+                << "work area " << WorkArea().width << "x" << WorkArea().height;
         }
     }
     Panel(const Panel&) = delete;

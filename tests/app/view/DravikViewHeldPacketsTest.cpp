@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <ostream>
 #include <poll.h>
 #include <string>
@@ -219,15 +220,28 @@ TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReac
     Settings().JavaScript.OnStart = "MessageBox('hold on');";
     Settings().JavaScript.OnData = kCountingOnData;
     const CHeldPackets& held = view_->Script().HeldPackets();
+    // The lines that take the program to its bound come first, and the rest only once it holds
+    // back: sent at once, the connector's queue could fill and drop before a program slow to take
+    // its deliveries (a busy machine) had reached its bound, and what it took then made room for a
+    // few later lines after the gap.
+    const int linesToTheBound =
+        static_cast<int>(MostHeld() / CHeldPackets::Cost(std::string(kLineText, 'x'))) + 1;
+    std::promise<void> atTheBound;
+    bool toldAtTheBound = false;
     std::atomic<bool> written{false};
     std::thread writer;
     ScopedModalAnswers answers;
     answers.Answer([&](wxDialog&) {
         writer = std::thread([&] {
-            constexpr int kBlock = 1000;
-            for (int first = 0; first < kLines; first += kBlock) {
-                line_.Send(NumberedLines(first, kBlock));
-            }
+            const auto send = [&](int first, int end) {
+                constexpr int kBlock = 1000;
+                for (; first < end; first += kBlock) {
+                    line_.Send(NumberedLines(first, std::min(kBlock, end - first)));
+                }
+            };
+            send(0, linesToTheBound);
+            EXPECT_EQ(atTheBound.get_future().wait_for(kGiveUpAfter), std::future_status::ready);
+            send(linesToTheBound, kLines);
             written = true;
         });
         // Open until the device has read every line.
@@ -235,6 +249,10 @@ TEST_F(DravikViewHeldPacketsTest, ALineWithoutHandshakeDropsOnceTheBoundsAreReac
         EXPECT_TRUE(testing_support::YieldUntil(
             [&] {
                 most = std::max(most, held.Bytes());
+                if (!toldAtTheBound && !held.TakesDeliveries()) {
+                    toldAtTheBound = true;
+                    atTheBound.set_value();
+                }
                 return written && line_.Queued() == 0;
             },
             kGiveUpAfter));

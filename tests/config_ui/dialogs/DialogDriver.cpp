@@ -8,47 +8,61 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 #include <gtk/gtk.h>
 
-#include <chrono>
-
-using namespace std::chrono_literals;
-
 namespace dialog_driver {
 
-void ClickOn(wxWindow& control) {
-    wxWindow& topLevel = *wxGetTopLevelParent(&control);
-    EXPECT_TRUE(testing_support::WaitUntilShown(topLevel));
-    // The operator clicks a window that the window manager has placed and made active. Until then
-    // it may still move (the manager maps a new window where its placement puts it, then follows
-    // the toolkit's request to centre it), and a click aimed at the old place misses.
+namespace {
+
+// Where a click on `control` lands, by where the control is on the screen now: on the indicator of
+// a check box or radio button, which sits at the right end when the text is on its left (the
+// toolkit lays the control out right to left), and in the middle of anything else.
+wxPoint Aim(wxWindow& control, bool onIndicator) {
+    const wxRect rect = control.GetScreenRect();
+    const int y = rect.y + rect.height / 2;
+    if (!onIndicator) {
+        return {rect.x + rect.width / 2, y};
+    }
+    return {gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
+                ? rect.GetRight() - 8
+                : rect.x + std::min(rect.width / 2, 8),
+            y};
+}
+
+// Moves the pointer to the aim and runs the loop until the X server has it there, aiming anew
+// whenever the control has moved meanwhile.
+void PointAt(wxUIActionSimulator& simulator, wxWindow& control, bool onIndicator) {
+    wxPoint at = Aim(control, onIndicator);
+    simulator.MouseMove(at);
     EXPECT_TRUE(testing_support::YieldUntil([&] {
-        return topLevel.IsShownOnScreen() && gtk_window_is_active(GTK_WINDOW(topLevel.GetHandle()));
-    })) << "\""
-        << topLevel.GetLabel().utf8_str() << "\" never became active";
-    // On the indicator of a check box or radio button, which sits at the right end when the text
-    // is on its left: the toolkit lays the control out right to left.
-    const auto target = [&control] {
-        const wxRect rect = control.GetScreenRect();
-        const int x = gtk_widget_get_direction(control.GetHandle()) == GTK_TEXT_DIR_RTL
-                          ? rect.GetRight() - 8
-                          : rect.x + std::min(rect.width / 2, 8);
-        return wxPoint(x, rect.y + rect.height / 2);
-    };
-    wxUIActionSimulator simulator;
-    wxPoint point = target();
-    simulator.MouseMove(point);
-    // The pointer is on the control where the X server has it now, not where it was.
-    EXPECT_TRUE(testing_support::YieldUntil([&] {
-        if (target() != point) {
-            point = target();
-            simulator.MouseMove(point);
+        const wxPoint now = Aim(control, onIndicator);
+        if (now != at) {
+            at = now;
+            simulator.MouseMove(at);
+            return false;
         }
-        return wxGetMousePosition() == point && control.GetScreenRect().Contains(point);
-    })) << "the pointer never reached control "
-        << control.GetId();
+        return wxGetMousePosition() == at;
+    })) << "the pointer never came to rest on the control";
+}
+
+// A control's dialog is drawn before the window manager has placed it and given it the input
+// focus, on a busy machine a good while before: until then it may still move, so that a click
+// aimed at a control lands beside it, and keys typed reach no window of the dialog.
+void WaitUntilItsDialogHasTheKeyboard(wxWindow& control) {
+    wxWindow* window = wxGetTopLevelParent(&control);
+    EXPECT_TRUE(testing_support::WaitUntilShown(*window));
+    WaitUntilItHasTheKeyboard(*static_cast<wxTopLevelWindow*>(window));
+}
+
+} // namespace
+
+void ClickOn(wxWindow& control) {
+    WaitUntilItsDialogHasTheKeyboard(control);
+    wxUIActionSimulator simulator;
+    PointAt(simulator, control, true);
     // Returns once the toolkit has handled the release, which is where a button takes a click.
     bool released = false;
     const auto onRelease = [&released](wxMouseEvent& event) {
@@ -63,10 +77,10 @@ void ClickOn(wxWindow& control) {
 }
 
 void TypeInto(wxTextCtrl& edit, const wxString& text) {
-    EXPECT_TRUE(testing_support::WaitUntilShown(*wxGetTopLevelParent(&edit)));
+    WaitUntilItsDialogHasTheKeyboard(edit);
     edit.SetFocus();
-    // The keys go to the toolkit's focus in the window that the window manager made active, which
-    // the operator sees by the caret: wx names the edit as focused as soon as it was asked to.
+    // The keys go to the toolkit's focus, which the operator sees by the caret: wx names the edit as
+    // focused as soon as it was asked to.
     EXPECT_TRUE(testing_support::YieldUntil([&] {
         return wxWindow::FindFocus() == &edit && gtk_widget_has_focus(edit.GetHandle());
     })) << "the edit "
@@ -84,7 +98,7 @@ void TypeInto(wxTextCtrl& edit, const wxString& text) {
 
 // The window manager has given the dialog the input focus (the toolkit learns it from the X
 // server): the keys typed from now reach the dialog.
-void WaitUntilItHasTheKeyboard(wxDialog& dialog) {
+void WaitUntilItHasTheKeyboard(wxTopLevelWindow& dialog) {
     EXPECT_TRUE(testing_support::YieldUntil([&dialog] {
         return dialog.IsShownOnScreen() && gtk_window_is_active(GTK_WINDOW(dialog.GetHandle()));
     })) << "\""
@@ -138,10 +152,10 @@ int RunAndEnd(testing_support::ScopedModalAnswers& answers, wxDialog& dialog,
 
 int RunAndClick(testing_support::ScopedModalAnswers& answers, wxDialog& dialog, int id) {
     return RunAndEnd(answers, dialog, [&dialog, id] {
-        const wxRect button = Find<wxButton>(dialog, id).GetScreenRect();
+        auto& button = Find<wxButton>(dialog, id);
+        WaitUntilItsDialogHasTheKeyboard(button);
         wxUIActionSimulator simulator;
-        simulator.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
-        testing_support::YieldFor(30ms);
+        PointAt(simulator, button, false);
         // The release ends the dialog from its own loop, after this call has returned.
         simulator.MouseDown();
         simulator.MouseUp();

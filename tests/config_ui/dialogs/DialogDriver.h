@@ -10,6 +10,7 @@
 class wxChoice;
 class wxDialog;
 class wxTextCtrl;
+class wxTopLevelWindow;
 namespace testing_support {
 class ScopedModalAnswers;
 }
@@ -30,13 +31,15 @@ Control& Find(wxWindow& dialog, int id) {
     return *control;
 }
 
-// A left click through XTest on a shown control (a check box's or radio button's indicator); returns once the
-// loop has delivered it.
+// A left click through XTest on a shown control (a check box's or radio button's indicator), once
+// its dialog has the keyboard and the pointer rests on the control; returns once the loop has
+// delivered it.
 void ClickOn(wxWindow& control);
-// Replaces an edit's text by typing: focus, select everything, type through XTest.
+// Replaces an edit's text by typing once its dialog has the keyboard: focus, select everything,
+// type through XTest.
 void TypeInto(wxTextCtrl& edit, const wxString& text);
 // Returns once `dialog` has the keyboard, as the operator sees it by the dialog's active title bar.
-void WaitUntilItHasTheKeyboard(wxDialog& dialog);
+void WaitUntilItHasTheKeyboard(wxTopLevelWindow& dialog);
 // Types `text`, or presses `key` with `modifiers`, through XTest as soon as `dialog` has the
 // keyboard.
 void TypeOnceItHasTheKeyboard(wxDialog& dialog, const wxString& text);
