@@ -383,7 +383,10 @@ TEST_P(HeldPacketsWindowTest, TheWindowAnswersWhileHeldPacketsAreWorkedOff) {
     Program program({document.string()}, errors);
     ASSERT_TRUE(peer.Accept(10s));
     FloodingPeer flood(peer);
-    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }));
+    // OnTimer's run comes in order after the OnData runs of the lines that came before the timer,
+    // a millisecond each: on a busy machine the timer may find many of them waiting, up to the bound
+    // on what the program holds for its scripts.
+    ASSERT_TRUE(WaitFor([&] { return screen_.Shown(kBoxTitle) != 0; }, 60s));
     ASSERT_TRUE(WaitFor([&] { return flood.HeldBack(); }, 60s));
     ASSERT_TRUE(screen_.AnswerWithReturn(kBoxTitle));
     ASSERT_TRUE(WaitFor([&] { return ReadFile(notes_).find("at ") != std::string::npos; }));
